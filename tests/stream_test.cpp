@@ -1,0 +1,183 @@
+// Reading an Integer: white space, sign, base by prefix, failure and range.
+
+#include <gtest/gtest.h>
+
+#include <ios>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "integer/INTEGER.h"
+#include "tests/test_support.h"
+
+namespace checked::testing {
+namespace {
+
+using IntegerReadTest = IntegerTest;
+
+constexpr auto kGood = std::ios_base::goodbit;
+constexpr auto kFail = std::ios_base::failbit;
+constexpr auto kEof = std::ios_base::eofbit;
+
+std::string Rest(std::istream& in) {
+  in.clear();
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each row reads one Integer that held 7 from a stream holding `typed`.
+TEST_F(IntegerReadTest, ReadingRule) {
+  struct Row {
+    const char* typed;
+    std::int32_t stored;
+    bool raises;
+    std::ios_base::iostate state;
+    const char* rest;
+  };
+  const Row rows[] = {
+      // Decimal, sign and white space.
+      {"  42\n", 42, false, kGood, "\n"},
+      {"-17", -17, false, kEof, ""},
+      {"+5 ", 5, false, kGood, " "},
+      {"  +25\n", 25, false, kGood, "\n"},
+      {"\t\v\f\r\n 9 ", 9, false, kGood, " "},
+      {"12abc", 12, false, kGood, "abc"},
+      {"42\r\n", 42, false, kGood, "\r\n"},
+      // Octal and hexadecimal by prefix.
+      {"010", 8, false, kEof, ""},
+      {"-010 ", -8, false, kGood, " "},
+      {"0x1F", 31, false, kEof, ""},
+      {"0X1f ", 31, false, kGood, " "},
+      {"-0x10\n", -16, false, kGood, "\n"},
+      {"0x3B9ACA00", 1'000'000'000, false, kEof, ""},
+      {"0x3B9ACA01", 1, true, kEof, ""},
+      {"0x1g", 1, false, kGood, "g"},
+      {"0778", 63, false, kGood, "8"},
+      // A lone 0 is a number; the next character stays.
+      {"0", 0, false, kEof, ""},
+      {"08", 0, false, kGood, "8"},
+      {"0 1", 0, false, kGood, " 1"},
+      {"0y", 0, false, kGood, "y"},
+      {"00x1", 0, false, kGood, "x1"},
+      // No number: fails and stores 0.
+      {"abc", 0, false, kFail, "abc"},
+      {"- 5", 0, false, kFail, " 5"},
+      {"+-5", 0, false, kFail, "-5"},
+      {"-", 0, false, kFail | kEof, ""},
+      {"0x", 0, false, kFail | kEof, ""},
+      {"0xg", 0, false, kFail, "g"},
+      {".5", 0, false, kFail, ".5"},
+      // Input that ends first stores nothing.
+      {"", 7, false, kFail | kEof, ""},
+      {" \n\t\n", 7, false, kFail | kEof, ""},
+      // The range rule, inclusive at both ends.
+      {"1000000000", 1'000'000'000, false, kEof, ""},
+      {"-1000000000 ", -1'000'000'000, false, kGood, " "},
+      {"1000000001 ", 1, true, kGood, " "},
+      {"-1000000001 ", 1, true, kGood, " "},
+      {"2147483647 ", 1, true, kGood, " "},
+      {"-2147483648 ", 1, true, kGood, " "},
+      {"2147483648 ", 1, true, kGood, " "},
+      {"4294967296 ", 1, true, kGood, " "},
+      {"9223372036854775807 ", 1, true, kGood, " "},
+      // Too long for any built-in type: every digit is taken, stream stays
+      // good.
+      {"9223372036854775808 5", 1, true, kGood, " 5"},
+      {"-99999999999999999999999999999999 5", 1, true, kGood, " 5"},
+      {"0xFFFFFFFFFFFFFFFFFFFFFFFF\n", 1, true, kGood, "\n"},
+      {"07777777777777777777777777777", 1, true, kEof, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << '"' << row.typed << '"');
+    nan = false;
+    std::istringstream in(row.typed);
+    Integer value(7);
+    in >> value;
+    EXPECT_EQ(value.value(), row.stored);
+    EXPECT_EQ(nan, row.raises);
+    EXPECT_EQ(in.rdstate(), row.state);
+    EXPECT_EQ(Rest(in), row.rest);
+  }
+}
+
+TEST_F(IntegerReadTest, AFailedStreamStaysFailedAndStoresNothing) {
+  std::istringstream in("abc 5");
+  Integer first(7);
+  Integer second(12);
+  in >> first >> second;
+  EXPECT_EQ(first.value(), 0);
+  EXPECT_EQ(second.value(), 12);
+  EXPECT_FALSE(nan);
+  EXPECT_TRUE(in.fail());
+  EXPECT_EQ(Print(first), "0");
+}
+
+TEST_F(IntegerReadTest, AStreamAtEndAfterANumberStoresNothingMore) {
+  std::istringstream in("5");
+  Integer first;
+  Integer second(12);
+  in >> first >> second;
+  EXPECT_EQ(first.value(), 5);
+  EXPECT_EQ(second.value(), 12);
+  EXPECT_TRUE(in.fail());
+}
+
+TEST_F(IntegerReadTest, SuccessiveReadsAfterAnOutOfRangeNumber) {
+  std::istringstream in("2000000000 -2000000000 3\n");
+  Integer a;
+  Integer b;
+  Integer c;
+  in >> a;
+  EXPECT_EQ(Print(a), "NAN");
+  in >> b >> c;
+  EXPECT_EQ(Print(b), "NAN");
+  EXPECT_EQ(c.value(), 3);
+  EXPECT_TRUE(in.good());
+}
+
+TEST_F(IntegerReadTest, ReadingNeverLowersTheFlag) {
+  std::istringstream in("5");
+  Integer value;
+  nan = true;
+  in >> value;
+  EXPECT_EQ(value.value(), 5);
+  EXPECT_TRUE(nan);
+}
+
+TEST_F(IntegerReadTest, TheStreamsBaseIsIgnoredAndKept) {
+  std::istringstream in("10 0x10 010");
+  in >> std::hex;
+  Integer ten;
+  Integer sixteen;
+  Integer eight;
+  in >> ten >> sixteen >> eight;
+  EXPECT_EQ(ten.value(), 10);
+  EXPECT_EQ(sixteen.value(), 16);
+  EXPECT_EQ(eight.value(), 8);
+  EXPECT_EQ(in.flags() & std::ios_base::basefield, std::ios_base::hex);
+}
+
+// Counts flushes, to see that the tied stream is flushed before a read.
+class FlushCounter : public std::stringbuf {
+ public:
+  int flushes = 0;
+
+ protected:
+  int sync() override {
+    ++flushes;
+    return 0;
+  }
+};
+
+TEST_F(IntegerReadTest, FlushesTheTiedStreamFirst) {
+  FlushCounter prompt_buffer;
+  std::ostream prompt(&prompt_buffer);
+  std::istringstream in("3");
+  in.tie(&prompt);
+  prompt << "Input: ";
+  Integer value;
+  in >> value;
+  EXPECT_EQ(prompt_buffer.flushes, 1);
+}
+
+}  // namespace
+}  // namespace checked::testing

@@ -1,0 +1,168 @@
+// Construction, the range rule, the NaN flag's lifecycle and output format.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+#include <type_traits>
+
+#include "integer/INTEGER.h"
+#include "tests/test_support.h"
+
+namespace checked::testing {
+namespace {
+
+// A small value type: copies are plain and cheap, and nothing throws.
+static_assert(std::is_trivially_copyable_v<Integer>);
+static_assert(std::is_nothrow_default_constructible_v<Integer>);
+static_assert(std::is_nothrow_constructible_v<Integer, long>);
+static_assert(std::is_convertible_v<long, Integer>);
+static_assert(
+    std::is_same_v<decltype(std::declval<Integer&>() = Integer()), Integer&>);
+static_assert(Integer().value() == 0);
+static_assert(Integer(-1'000'000'000).value() == -1'000'000'000);
+
+using IntegerValueTest = IntegerTest;
+
+TEST_F(IntegerValueTest, ConstructionAppliesTheRangeRule) {
+  struct Row {
+    long first;
+    std::int32_t held;
+    bool raises;
+  };
+  const Row rows[] = {
+      {0, 0, false},
+      {1, 1, false},
+      {12, 12, false},
+      {-4, -4, false},
+      {1'000'000'000, 1'000'000'000, false},
+      {-1'000'000'000, -1'000'000'000, false},
+      {1'000'000'001, 1, true},
+      {-1'000'000'001, 1, true},
+      {INT32_MAX, 1, true},
+      {INT32_MIN, 1, true},
+      // Beyond 32 bits: truncation would give 0 and 5, both in range.
+      {4'294'967'296L, 1, true},
+      {4'294'967'301L, 1, true},
+      {-4'294'967'295L, 1, true},
+      {LONG_MAX, 1, true},
+      {LONG_MIN, 1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.first);
+    nan = false;
+    const Integer built(row.first);
+    EXPECT_EQ(built.value(), row.held);
+    EXPECT_EQ(nan, row.raises);
+  }
+}
+
+TEST_F(IntegerValueTest, DefaultConstructionHoldsZeroAndLeavesTheFlag) {
+  EXPECT_EQ(Integer().value(), 0);
+  EXPECT_FALSE(nan);
+  nan = true;
+  EXPECT_EQ(Integer().value(), 0);
+  EXPECT_TRUE(nan);
+}
+
+TEST_F(IntegerValueTest, NanResultPrintsNanOnceThenOne) {
+  const Integer failed(1'000'000'001);
+  EXPECT_EQ(Print(failed), "NAN");
+  EXPECT_FALSE(nan);
+  EXPECT_EQ(Print(failed), "1");
+}
+
+TEST_F(IntegerValueTest, CopyAssignmentDestructionAndTextKeepTheFlagRaised) {
+  const Integer failed(2'000'000'000);
+  ASSERT_TRUE(nan);
+
+  const Integer copy(failed);
+  EXPECT_EQ(copy.value(), 1);
+  Integer assigned;
+  assigned = Integer(12);
+  { [[maybe_unused]] const Integer destroyed(5); }
+  std::ostringstream text;
+  text << "caption: ";
+  EXPECT_TRUE(nan);
+
+  EXPECT_EQ(Print(assigned), "NAN");  // Any Integer reports the pending NaN.
+  EXPECT_EQ(Print(assigned), "12");
+}
+
+TEST_F(IntegerValueTest, CopyOfNanResultHoldsOneAndRaisesNothing) {
+  const Integer failed(-1'000'000'001);
+  EXPECT_EQ(Print(failed), "NAN");
+  const Integer copy(failed);
+  EXPECT_FALSE(nan);
+  EXPECT_EQ(Print(copy), "1");
+}
+
+TEST_F(IntegerValueTest, AssigningAnOutOfRangeNumberAssignsANanResult) {
+  Integer x(7);
+  x = 1'000'000'001;
+  EXPECT_EQ(x.value(), 1);
+  EXPECT_EQ(Print(x), "NAN");
+}
+
+TEST_F(IntegerValueTest, AssignmentReturnsTheObjectAssignedTo) {
+  Integer x;
+  Integer y;
+  (y = x = Integer(9)) = Integer(3);
+  EXPECT_EQ(x.value(), 9);
+  EXPECT_EQ(y.value(), 3);
+
+  Integer self(6);
+  const Integer& alias = self;
+  self = alias;
+  EXPECT_EQ(self.value(), 6);
+
+  std::ostringstream out;
+  out << (x = Integer(-8));
+  EXPECT_EQ(out.str(), "-8");
+}
+
+TEST_F(IntegerValueTest, TheFlagDoesNotCount) {
+  const Integer first(1'000'000'001);
+  const Integer second(-1'000'000'001);
+  EXPECT_EQ(Print(first), "NAN");
+  EXPECT_EQ(Print(second), "1");
+}
+
+TEST_F(IntegerValueTest, OutputIsPlainDecimal) {
+  struct Row {
+    long held;
+    const char* printed;
+  };
+  const Row rows[] = {
+      {0, "0"},
+      {7, "7"},
+      {-4, "-4"},
+      {1'000'000'000, "1000000000"},
+      {-1'000'000'000, "-1000000000"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.held);
+    EXPECT_EQ(Print(Integer(row.held)), row.printed);
+  }
+}
+
+TEST_F(IntegerValueTest, ChainedOutputReportsTheNanOnTheFirstValueOnly) {
+  const Integer twelve(12);
+  const Integer four(4);
+  nan = true;
+  std::ostringstream out;
+  out << "x: " << twelve << ' ' << four;
+  EXPECT_EQ(out.str(), "x: NAN 4");
+  EXPECT_FALSE(nan);
+}
+
+TEST_F(IntegerValueTest, OutputLowersTheFlagEvenWhenTheStreamFails) {
+  std::ostringstream out;
+  out.setstate(std::ios_base::badbit);
+  nan = true;
+  out << Integer(3);
+  EXPECT_FALSE(nan);
+}
+
+}  // namespace
+}  // namespace checked::testing
