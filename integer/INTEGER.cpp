@@ -65,7 +65,7 @@ std::istream& operator>>(std::istream& streamin, Integer& value) {
       (number == LONG_MAX || number == LONG_MIN)) {
     state &= ~std::ios_base::failbit;
   }
-  value.store(number, Integer::kRange);
+  value.store(number, detail::kRange);
   streamin.setstate(state);
   return streamin;
 }

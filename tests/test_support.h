@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -24,6 +26,23 @@ inline std::string Print(const Integer& value) {
   std::ostringstream out;
   out << value;
   return out.str();
+}
+
+// What an operation should give: a value, with the flag left lowered, or a
+// NaN result (kNanResult): the value 1 with the flag raised.
+using Outcome = std::optional<std::int32_t>;
+inline constexpr Outcome kNanResult = std::nullopt;
+
+// Checks `actual` against `expected`, then lowers the flag for the next check.
+inline void ExpectOutcome(const Integer& actual, Outcome expected) {
+  if (expected) {
+    EXPECT_EQ(actual.value(), *expected);
+    EXPECT_FALSE(nan) << "unexpected NaN result";
+  } else {
+    EXPECT_EQ(actual.value(), 1) << "a NaN result holds 1";
+    EXPECT_TRUE(nan) << "expected a NaN result";
+  }
+  nan = false;
 }
 
 }  // namespace checked::testing

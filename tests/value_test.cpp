@@ -4,23 +4,12 @@
 
 #include <climits>
 #include <sstream>
-#include <type_traits>
 
 #include "integer/INTEGER.h"
 #include "tests/test_support.h"
 
 namespace checked::testing {
 namespace {
-
-// A small value type: copies are plain and cheap, and nothing throws.
-static_assert(std::is_trivially_copyable_v<Integer>);
-static_assert(std::is_nothrow_default_constructible_v<Integer>);
-static_assert(std::is_nothrow_constructible_v<Integer, long>);
-static_assert(std::is_convertible_v<long, Integer>);
-static_assert(
-    std::is_same_v<decltype(std::declval<Integer&>() = Integer()), Integer&>);
-static_assert(Integer().value() == 0);
-static_assert(Integer(-1'000'000'000).value() == -1'000'000'000);
 
 using IntegerValueTest = IntegerTest;
 

@@ -1,0 +1,225 @@
+// Binary arithmetic and compound assignment, one table per operator family.
+// Each row checks `left op right` (with both operands unchanged) and
+// `left op= right` on a fresh object; the two differ only where the binary
+// operator's pre-check refuses first.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "integer/INTEGER.h"
+#include "tests/test_support.h"
+
+namespace checked::testing {
+namespace {
+
+using ArithmeticTest = IntegerTest;
+
+struct Row {
+  long left;
+  long right;
+  Outcome binary;    // left op right
+  Outcome compound;  // left op= right
+};
+
+constexpr Outcome kNan = kNanResult;
+
+using Compound = Integer& (*)(Integer&, const Integer&);
+constexpr Compound kAddAssign = [](Integer& a, const Integer& b) -> Integer& {
+  return a += b;
+};
+constexpr Compound kSubtractAssign =
+    [](Integer& a, const Integer& b) -> Integer& { return a -= b; };
+constexpr Compound kMultiplyAssign =
+    [](Integer& a, const Integer& b) -> Integer& { return a *= b; };
+constexpr Compound kDivideAssign =
+    [](Integer& a, const Integer& b) -> Integer& { return a /= b; };
+constexpr Compound kRemainderAssign =
+    [](Integer& a, const Integer& b) -> Integer& { return a %= b; };
+
+template <typename Binary>
+void CheckRows(const std::vector<Row>& rows, Binary binary, Compound compound) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.left << " op " << row.right);
+    const Integer left(row.left);
+    const Integer right(row.right);
+    ASSERT_FALSE(nan);
+
+    ExpectOutcome(binary(left, right), row.binary);
+    EXPECT_EQ(left.value(), row.left);
+    EXPECT_EQ(right.value(), row.right);
+
+    Integer target(row.left);
+    Integer& returned = compound(target, right);
+    EXPECT_EQ(&returned, &target);
+    ExpectOutcome(target, row.compound);
+    EXPECT_EQ(right.value(), row.right);
+  }
+}
+
+TEST_F(ArithmeticTest, Addition) {
+  CheckRows(
+      {
+          {12, 4, 16, 16},
+          {999'999'999, 1, 1'000'000'000, 1'000'000'000},
+          {1'000'000'000, 0, 1'000'000'000, 1'000'000'000},
+          {-1'000'000'000, 1'000'000'000, 0, 0},
+          {1'000'000'000, 1, kNan, kNan},  // Pre-check passes at 500,000,000.
+          {-1'000'000'000, -1, kNan, kNan},
+          {999'999'999, 999'999'999, kNan, kNan},
+          {754'333'455, 822'344'234, kNan, kNan},
+          {-754'333'455, -822'344'234, kNan, kNan},
+      },
+      std::plus<>(), kAddAssign);
+}
+
+TEST_F(ArithmeticTest, Subtraction) {
+  CheckRows(
+      {
+          {12, 4, 8, 8},
+          {0, -1'000'000'000, 1'000'000'000, 1'000'000'000},
+          {0, 1'000'000'000, -1'000'000'000, -1'000'000'000},
+          {-1'000'000'000, 1, kNan, kNan},
+          {1'000'000'000, -1, kNan, kNan},
+          {754'333'455, -822'344'234, kNan, kNan},
+          {-754'333'455, 822'344'234, kNan, kNan},
+      },
+      std::minus<>(), kSubtractAssign);
+}
+
+TEST_F(ArithmeticTest, Multiplication) {
+  CheckRows(
+      {
+          {12, 4, 48, 48},
+          {3, 3, 9, 9},
+          {0, 1'000'000'000, 0, 0},
+          {10'000, 10'000, 100'000'000, 100'000'000},
+          {-10'000, 10'000, -100'000'000, -100'000'000},
+          {10'001, 10'000, kNan, kNan},
+          // Pre-check of the halves: 25,005,000.
+          {10'002, 10'000, kNan, kNan},
+          {1, 100'000'001, kNan, kNan},
+          {2, 754'333'455, kNan, kNan},
+          {-2, 822'344'234, kNan, kNan},
+          // Products beyond 32 bits keep their low 32 bits.
+          {131'072, 131'072, 0, 0},
+          {65'536, 65'536, kNan, 0},
+          {65'536, 65'537, kNan, 65'536},
+          {46'341, 46'341, kNan, kNan},  // Low 32 bits: -2,147,479,015.
+          {-1'000'000'000, -1'000'000'000, kNan, kNan},
+      },
+      std::multiplies<>(), kMultiplyAssign);
+}
+
+TEST_F(ArithmeticTest, Division) {
+  CheckRows(
+      {
+          {12, 4, 3, 3},
+          {24, 4, 6, 6},
+          {0, 5, 0, 0},
+          {-7, 2, -3, -3},  // Truncation toward zero.
+          {7, -2, -3, -3},
+          {-7, -2, 3, 3},
+          {100'000'000, 1, 100'000'000, 100'000'000},
+          {1'000'000'000, 10, 100'000'000, 100'000'000},
+          {200'000'001, 2, 100'000'000, 100'000'000},
+          {-200'000'001, 2, -100'000'000, -100'000'000},
+          {200'000'002, 2, kNan, kNan},
+          {1'000'000'000, 1, kNan, kNan},
+          {1'000'000'000, 9, kNan, kNan},
+          {12, 0, kNan, kNan},
+          {0, 0, kNan, kNan},
+      },
+      std::divides<>(), kDivideAssign);
+}
+
+TEST_F(ArithmeticTest, Remainder) {
+  CheckRows(
+      {
+          {12, 5, 2, 2},
+          {-7, 2, -1, -1},  // Sign of the dividend.
+          {7, -2, 1, 1},
+          {-7, -2, -1, -1},
+          {999'999'999, 1'000'000'000, 999'999'999, 999'999'999},
+          {500'000'000, 700'000'000, 500'000'000, 500'000'000},
+          {-1'000'000'000, 3, -1, -1},
+          {17, 0, kNan, kNan},
+          {0, 0, kNan, kNan},
+      },
+      std::modulus<>(), kRemainderAssign);
+}
+
+TEST_F(ArithmeticTest, CompoundAssignmentWithItself) {
+  struct SelfRow {
+    const char* name;
+    Compound apply;
+    long holds;
+    Outcome after;
+  };
+  const SelfRow rows[] = {
+      {"+=", kAddAssign, 21, 42},
+      {"+=", kAddAssign, 600'000'000, kNan},
+      {"-=", kSubtractAssign, -21, 0},
+      {"*=", kMultiplyAssign, -9'000, 81'000'000},
+      {"*=", kMultiplyAssign, 65'536, 0},
+      {"/=", kDivideAssign, -21, 1},
+      {"/=", kDivideAssign, 0, kNan},
+      {"%=", kRemainderAssign, 21, 0},
+      {"%=", kRemainderAssign, 0, kNan},
+  };
+  for (const SelfRow& row : rows) {
+    SCOPED_TRACE(::testing::Message()
+                 << row.holds << ' ' << row.name << " itself");
+    Integer object(row.holds);
+    row.apply(object, object);
+    ExpectOutcome(object, row.after);
+  }
+}
+
+TEST_F(ArithmeticTest, ANanResultComputesOnAsOne) {
+  Integer object(1'000'000'000);
+  object += Integer(1);
+  object += Integer(5);
+  EXPECT_EQ(object.value(), 6);
+  EXPECT_EQ(Print(object), "NAN");
+
+  // A NaN divisor is 1, not zero: the division goes ahead.
+  const Integer divisor(2'000'000'000);
+  const Integer quotient = Integer(12) / divisor;
+  EXPECT_EQ(quotient.value(), 12);
+  EXPECT_EQ(Print(quotient), "NAN");
+}
+
+TEST_F(ArithmeticTest, SuccessfulOperationsLeaveARaisedFlagRaised) {
+  nan = true;
+  const Integer sum = Integer(2) + Integer(3);
+  Integer product(4);
+  product *= Integer(5);
+  EXPECT_EQ(sum.value(), 5);
+  EXPECT_EQ(product.value(), 20);
+  EXPECT_TRUE(nan);
+}
+
+TEST_F(ArithmeticTest, CompoundAssignmentsChainOnTheObject) {
+  Integer object(4);
+  (object += Integer(2)) *= Integer(3);
+  ExpectOutcome(object, 18);
+}
+
+TEST_F(ArithmeticTest, CompoundExpressions) {
+  const Integer x(3);
+  const Integer y(4);
+  const Integer z(5);
+  ExpectOutcome(x * y / Integer(2) + z * Integer(7), 41);
+
+  // The division fails, yet the sum of its 1 and 35 is an ordinary 36: the
+  // flag alone reports it.
+  const Integer result = x * y / Integer(0) + z * Integer(7);
+  EXPECT_EQ(result.value(), 36);
+  EXPECT_EQ(Print(result), "NAN");
+  EXPECT_EQ(Print(result), "36");
+}
+
+}  // namespace
+}  // namespace checked::testing
