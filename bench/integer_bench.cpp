@@ -14,7 +14,10 @@
 
 namespace {
 
-constexpr std::size_t kCount = 4096;
+// Operands per array. Three arrays of this many values stay within a 32 KiB
+// first-level cache, so the loops measure the operations, not the memory
+// (an Integer takes 8 bytes, an std::int32_t 4).
+constexpr std::size_t kCount = 1024;
 
 // The hand-written twins: the limits of Integer, raising the same flag.
 
@@ -134,19 +137,24 @@ void RegisterPair(const std::string& name, const Operands& operands,
 int main(int argc, char** argv) {
   RegisterPair(
       "a + b", kAdditive,
-      [](const Integer& l, const Integer& r) { return l + r; }, Add);
+      [](const Integer& l, const Integer& r) { return l + r; },
+      [](Int l, Int r) { return Add(l, r); });
   RegisterPair(
       "a - b", kAdditive,
-      [](const Integer& l, const Integer& r) { return l - r; }, Subtract);
+      [](const Integer& l, const Integer& r) { return l - r; },
+      [](Int l, Int r) { return Subtract(l, r); });
   RegisterPair(
       "a * b", kMultiplicative,
-      [](const Integer& l, const Integer& r) { return l * r; }, Multiply);
+      [](const Integer& l, const Integer& r) { return l * r; },
+      [](Int l, Int r) { return Multiply(l, r); });
   RegisterPair(
       "a / b", kDivisive,
-      [](const Integer& l, const Integer& r) { return l / r; }, Divide);
+      [](const Integer& l, const Integer& r) { return l / r; },
+      [](Int l, Int r) { return Divide(l, r); });
   RegisterPair(
       "a % b", kDivisive,
-      [](const Integer& l, const Integer& r) { return l % r; }, Remainder);
+      [](const Integer& l, const Integer& r) { return l % r; },
+      [](Int l, Int r) { return Remainder(l, r); });
   RegisterPair(
       "a += b", kAdditive, [](Integer l, const Integer& r) { return l += r; },
       [](Int l, Int r) { return Checked(std::int64_t{l} + r, 1'000'000'000); });
