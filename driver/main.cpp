@@ -2,6 +2,7 @@
 // caption stating the expected outcome followed by the actual value.
 
 #include <iostream>
+#include <string>
 
 #include "integer/INTEGER.h"
 
@@ -13,7 +14,7 @@ int main() {
 
   cin.tie(&cout);  // Every prompt is on screen before a read waits.
 
-  // Construction, input and assignment.
+  // Construction, the first input and assignment.
   Integer x;
   cout << "x with default constructor should be 0: " << x << endl;
   Integer y(4);
@@ -25,4 +26,124 @@ int main() {
   cout << "this should be what you entered: " << x << endl;
   x = 12;
   cout << "x = 12 should be 12: " << x << endl;
+
+  // Compound assignment, binary arithmetic, increments and unary operators.
+  result += 3;
+  cout << "result += 3 should equal 7: " << result << endl;
+  result -= y;
+  cout << "result -= y should equal 3: " << result << endl;
+  result *= 8;
+  cout << "result *= 8 should equal 24: " << result << endl;
+  result /= y;
+  cout << "result *= y should equal 6: " << result << endl;
+  result = x + y;
+  cout << "x + y should be 16: " << result << endl;
+  result = x - y;
+  cout << "x - y should be 8: " << result << endl;
+  result = x * y;
+  cout << "x * y should be 48: " << result << endl;
+  result = x / y;
+  cout << "x / y should be 3: " << result << endl;
+  result = x % Integer(5);
+  cout << "x % 5 should be 2: " << result << endl;
+  ++x;
+  cout << "prefix ++x should be 13: " << x << endl;
+  --x;
+  cout << "prefix --x should be 12: " << x << endl;
+  cout << "postfix x++ expression x + y++ should be 16: " << x + y++ << endl;
+  cout << "after expression y should be 5: " << y << endl;
+  cout << "postfix x++ expression x + y-- should be 17: " << x + y-- << endl;
+  cout << "after expression y is should be 4: " << y << endl;
+  cout << "unary y should be 4: " << +y << endl;
+  cout << "unary -y should be -4: " << -y << endl;
+
+  // Comparisons: the driver judges these itself.
+  cout << (y < x ? "less than operator< works properly"
+                 : "less than operator< fails")
+       << endl;
+  cout << (y <= Integer(4) && y <= x
+               ? "less than or equal operator<= works properly"
+               : "less than or equal operator<= fails")
+       << endl;
+  cout << (x > y ? "greater than operator> works properly"
+                 : "greater than operator> fails")
+       << endl;
+  cout << (x >= Integer(12) && x >= y
+               ? "greater than or equal operator>= works properly"
+               : "greater than or equal operator>= fails")
+       << endl;
+  cout << (y == Integer(4) ? "equality operator== works properly"
+                           : "equality operator== fails")
+       << endl;
+  cout << (y != x ? "inequality operator!= works properly"
+                  : "inequality operator!= fails")
+       << endl;
+
+  // Overflow and underflow: each line should read NAN.
+  x = 754333455;
+  y = 822344234;
+  result = x + y;
+  cout << "result should be NAN due to additive overflow: " << result << endl;
+  result = 0;
+  result = x - (-y);
+  cout << "result should be NAN due to substrative overflow: " << result
+       << endl;
+  result = 0;
+  result = Integer(2) * x;
+  cout << "result should be NAN due to multiplicative overflow: " << result
+       << endl;
+  result = 0;
+  result = (-x) + (-y);
+  cout << "result should be NAN due to additive underflow: " << result << endl;
+  result = 0;
+  result = (-x) - y;
+  cout << "result should be NAN due to substractive underflow: " << result
+       << endl;
+  result = 0;
+  result = Integer(-2) * y;
+  cout << "result should be NAN due to multiplicative underflow: " << result
+       << endl;
+
+  // A zero divisor, alone and inside a longer expression.
+  result = 0;
+  x = 12;
+  y = 0;
+  result = x / y;
+  cout << "result should be NAN due to divide by zero: " << result << endl;
+  x = 3;
+  y = 4;
+  Integer z(5);
+  result = x * y / Integer(2) + z * Integer(7);
+  cout << "result of complex expression should be 41: " << result << endl;
+  result = 0;
+  result = x * y / Integer(0) + z * Integer(7);
+  cout << "result of complex expression with divide by zero should be NAN: "
+       << result << endl;
+
+  // Numbers typed outside the range. After each, the character that ended
+  // the number (normally the line break) is discarded.
+  cout << "Input a LONG  integer larger than 1 billion, x: ";
+  cin >> x;
+  cout << "this should be a NAN: " << x << endl;
+  cin.ignore(1, std::char_traits<char>::eof());
+  cout << "Input a LONG  integer less than -1 billion, x: ";
+  cin >> x;
+  cout << "this should be a NAN: " << x << endl;
+  cin.ignore(1, std::char_traits<char>::eof());
+
+  // Zero divisors in the compound assignments and the remainder.
+  result = 17;
+  x = 0;
+  result /= x;
+  cout << "result should be NAN due to divide/equal by zero: " << result
+       << endl;
+  result = 17;
+  x = 0;
+  result = y % x;
+  cout << "result should be NAN due to modulo by zero: " << result << endl;
+  result = 17;
+  x = 0;
+  result %= x;
+  cout << "result should be NAN due to modulo/equal by zero: " << result
+       << endl;
 }

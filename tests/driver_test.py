@@ -2,23 +2,27 @@
 """Runs the acceptance driver as a user does and compares whole transcripts.
 
 The driver's path comes in the environment variable DRIVER.
-tests/transcripts/console.txt is what a person sees at a console for the run
-typed in CONSOLE_INPUT. Through a pipe nothing is echoed, so each prompt runs
-straight into the line after it.
+
+tests/transcripts/console.txt is the screen of a run at a terminal, with
+CONSOLE_INPUT typed at the three prompts. Through a pipe nothing is echoed, so
+there each prompt runs straight into the line after it.
 """
 
 import os
 import pathlib
+import select
 import subprocess
+import time
 import unittest
 
 DRIVER = os.environ["DRIVER"]
-CONSOLE = (pathlib.Path(__file__).parent / "transcripts" / "console.txt").read_text()
-CONSOLE_INPUT = ("7",)
+CONSOLE = (pathlib.Path(__file__).parent / "transcripts" /
+           "console.txt").read_text()
+CONSOLE_INPUT = ("7", "2000000000", "-2000000000")
 
 # The 0-based lines that prompt for a number; the line after each shows it.
-PROMPT_LINES = (3,)
-TIMEOUT = 10  # seconds; the driver answers at once or hangs
+PROMPT_LINES = (3, 38, 40)
+TIMEOUT = 10  # seconds; the driver answers at once or not at all
 
 
 def caption(line):
@@ -26,43 +30,122 @@ def caption(line):
     return line.rsplit(": ", 1)[0] + ": "
 
 
+LINES = CONSOLE.splitlines(keepends=True)
+PROMPTS = tuple(caption(LINES[i]) for i in PROMPT_LINES)
+
+
 def pipe_output(shown):
     """The whole output through a pipe, where the reads show `shown`."""
-    lines = CONSOLE.splitlines(keepends=True)
+    lines = list(LINES)
     for prompt_line, value in zip(PROMPT_LINES, shown, strict=True):
         lines[prompt_line] = caption(lines[prompt_line])
         lines[prompt_line + 1] = f"{caption(lines[prompt_line + 1])}{value}\n"
     return "".join(lines)
 
 
-def run_through_pipe(typed):
-    return subprocess.run([DRIVER], input=typed.encode(), capture_output=True,
-                          timeout=TIMEOUT, check=False)
+def read_until(fd, text, done):
+    """Reads from `fd` onto `text` until done(text), the end, or TIMEOUT."""
+    deadline = time.monotonic() + TIMEOUT
+    while not done(text):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+            break
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:  # A pseudo-terminal reports its end as EIO.
+            break
+        if not chunk:
+            break
+        text += chunk.decode()
+    return text
 
 
 class PipeTranscriptTest(unittest.TestCase):
-    # What is typed, and what the line after each prompt then shows.
+    # What is typed, and what the lines after the three prompts then show.
     SCENARIOS = [
-        ("7\n", ("7",)),
-        ("1000000000\n", ("1000000000",)),
-        ("-1000000000\n", ("-1000000000",)),
-        ("1000000001\n", ("NAN",)),
-        ("-1000000001\n", ("NAN",)),
-        ("99999999999999999999999\n", ("NAN",)),
-        ("010\n", ("8",)),
-        ("0x1F\n", ("31",)),
-        ("  \n\n +25\n", ("25",)),
-        ("abc\n", ("0",)),
-        ("", ("0",)),
+        ("full run", "7\n2000000000\n-2000000000\n", ("7", "NAN", "NAN")),
+        ("inclusive upper bound", "1000000000\n1000000000\n1000000000\n",
+         ("1000000000", "1000000000", "1000000000")),
+        ("inclusive lower bound", "-1000000000\n-1000000000\n-1000000000\n",
+         ("-1000000000", "-1000000000", "-1000000000")),
+        ("just outside", "1000000001\n1000000001\n-1000000001\n",
+         ("NAN", "NAN", "NAN")),
+        ("prompts not obeyed", "-1000000001\n-2000000000\n2000000000\n",
+         ("NAN", "NAN", "NAN")),
+        ("small numbers", "5\n5\n5\n", ("5", "5", "5")),
+        ("longer than any type",
+         "99999999999999999999\n7\n-99999999999999999999\n",
+         ("NAN", "7", "NAN")),
+        ("both large numbers on one line", "7\n2000000000 -2000000000\n",
+         ("7", "NAN", "NAN")),
+        ("letters after the first number", "7abc\n2000000000\n-2000000000\n",
+         ("7", "0", "0")),
+        ("letters only", "abc\n", ("0", "3", "3")),
+        ("a sign alone", "7\n-\n5\n", ("7", "0", "0")),
+        ("no input", "", ("0", "3", "3")),
+        ("ends before the second read", "7\n", ("7", "3", "3")),
+        ("ends before the third read", "7\n2000000000\n", ("7", "NAN", "1")),
+        ("blank lines and a plus sign", "  \n\n +25\n", ("25", "3", "3")),
+        ("octal and hexadecimal", "010\n0x3B9ACA01\n-0x3B9ACA00\n",
+         ("8", "NAN", "-1000000000")),
+        ("upper-case hexadecimal and long octal",
+         "0X1F\n-0X7FFFFFFF\n017777777777\n", ("31", "NAN", "NAN")),
+        ("Windows line endings", "7\r\n2000000000\r\n-2000000000\r\n",
+         ("7", "NAN", "NAN")),
     ]
 
     def test_scenarios(self):
-        for typed, shown in self.SCENARIOS:
-            with self.subTest(typed=typed):
-                run = run_through_pipe(typed)
+        for name, typed, shown in self.SCENARIOS:
+            with self.subTest(name):
+                run = subprocess.run([DRIVER], input=typed.encode(),
+                                     capture_output=True, timeout=TIMEOUT,
+                                     check=False)
                 self.assertEqual(run.stdout.decode(), pipe_output(shown))
                 self.assertEqual(run.stderr, b"")
                 self.assertEqual(run.returncode, 0)
+
+
+class PromptFlushTest(unittest.TestCase):
+    """Each prompt reaches a pipe before the driver waits: input is tied to
+    output. Nothing is typed until the prompt has arrived."""
+
+    def test_each_prompt_arrives_before_its_input(self):
+        with subprocess.Popen([DRIVER], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE) as driver:
+            output = ""
+            for prompt, typed in zip(PROMPTS, CONSOLE_INPUT, strict=True):
+                output = read_until(driver.stdout.fileno(), output,
+                                    lambda text, p=prompt: text.endswith(p))
+                self.assertTrue(output.endswith(prompt),
+                                f"waiting without showing {prompt!r}")
+                driver.stdin.write(f"{typed}\n".encode())
+                driver.stdin.flush()
+            driver.stdin.close()
+            output = read_until(driver.stdout.fileno(), output, lambda _: False)
+            self.assertEqual(driver.wait(timeout=TIMEOUT), 0)
+        self.assertEqual(output, pipe_output(("7", "NAN", "NAN")))
+
+
+class ConsoleTest(unittest.TestCase):
+    """A run at a real terminal: the screen reads as console.txt."""
+
+    def test_screen(self):
+        controller, terminal = os.openpty()
+        with subprocess.Popen([DRIVER], stdin=terminal, stdout=terminal,
+                              stderr=terminal) as driver:
+            os.close(terminal)
+            screen = ""
+            for prompt, typed in zip(PROMPTS, CONSOLE_INPUT, strict=True):
+                screen = read_until(controller, screen,
+                                    lambda text, p=prompt: text.endswith(p))
+                self.assertTrue(screen.endswith(prompt),
+                                f"waiting without showing {prompt!r}")
+                os.write(controller, f"{typed}\n".encode())
+            screen = read_until(controller, screen, lambda _: False)
+            self.assertEqual(driver.wait(timeout=TIMEOUT), 0)
+        os.close(controller)
+        # The terminal ends lines with a carriage return and a line feed.
+        self.assertEqual(screen.replace("\r\n", "\n"), CONSOLE)
 
 
 if __name__ == "__main__":
