@@ -21,6 +21,11 @@ constexpr std::size_t kCount = 1024;
 
 // The hand-written twins: the limits of Integer, raising the same flag.
 
+constexpr std::int64_t kRange = 1'000'000'000;
+constexpr std::int64_t kNarrow = 100'000'000;
+constexpr std::int64_t kHalfSum = 500'000'000;
+constexpr std::int64_t kHalfProduct = 25'000'000;
+
 std::int32_t Fail() {
   checked::nan = true;
   return 1;
@@ -37,27 +42,30 @@ std::int32_t Low32(std::int64_t value) {
 
 std::int32_t Add(std::int32_t l, std::int32_t r) {
   const std::int32_t q = l / 2 + r / 2;
-  return q < -500'000'000 || q > 500'000'000
-             ? Fail()
-             : Checked(std::int64_t{l} + r, 1'000'000'000);
+  if (q < -kHalfSum || q > kHalfSum) {
+    return Fail();
+  }
+  return Checked(std::int64_t{l} + r, kRange);
 }
 
 std::int32_t Subtract(std::int32_t l, std::int32_t r) {
   const std::int32_t q = l / 2 - r / 2;
-  return q < -500'000'000 || q > 500'000'000
-             ? Fail()
-             : Checked(std::int64_t{l} - r, 1'000'000'000);
+  if (q < -kHalfSum || q > kHalfSum) {
+    return Fail();
+  }
+  return Checked(std::int64_t{l} - r, kRange);
 }
 
 std::int32_t Multiply(std::int32_t l, std::int32_t r) {
   const std::int32_t q = Low32(std::int64_t{l / 2} * (r / 2));
-  return q < -25'000'000 || q > 25'000'000
-             ? Fail()
-             : Checked(Low32(std::int64_t{l} * r), 100'000'000);
+  if (q < -kHalfProduct || q > kHalfProduct) {
+    return Fail();
+  }
+  return Checked(Low32(std::int64_t{l} * r), kNarrow);
 }
 
 std::int32_t Divide(std::int32_t l, std::int32_t r) {
-  return r == 0 ? Fail() : Checked(l / r, 100'000'000);
+  return r == 0 ? Fail() : Checked(l / r, kNarrow);
 }
 
 std::int32_t Remainder(std::int32_t l, std::int32_t r) {
@@ -65,7 +73,7 @@ std::int32_t Remainder(std::int32_t l, std::int32_t r) {
 }
 
 std::int32_t Increment(std::int32_t value) {
-  return Checked(value + 1, 100'000'000);
+  return Checked(value + 1, kNarrow);
 }
 
 // Operands that every operation accepts: `left` in -left_bound..left_bound,
@@ -157,18 +165,16 @@ int main(int argc, char** argv) {
       [](Int l, Int r) { return Remainder(l, r); });
   RegisterPair(
       "a += b", kAdditive, [](Integer l, const Integer& r) { return l += r; },
-      [](Int l, Int r) { return Checked(std::int64_t{l} + r, 1'000'000'000); });
+      [](Int l, Int r) { return Checked(std::int64_t{l} + r, kRange); });
   RegisterPair(
       "a *= b", kMultiplicative,
       [](Integer l, const Integer& r) { return l *= r; },
       [](Int l, Int r) {
-        return Checked(Low32(std::int64_t{l} * r), 100'000'000);
+        return Checked(Low32(std::int64_t{l} * r), kNarrow);
       });
   RegisterPair(
       "a /= b", kDivisive, [](Integer l, const Integer& r) { return l /= r; },
-      [](Int l, Int r) {
-        return r == 0 ? Fail() : Checked(l / r, 100'000'000);
-      });
+      [](Int l, Int r) { return r == 0 ? Fail() : Checked(l / r, kNarrow); });
   RegisterPair(
       "++a", kMultiplicative, [](Integer l, const Integer&) { return ++l; },
       [](Int l, Int) { return Increment(l); });

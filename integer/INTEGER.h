@@ -83,7 +83,9 @@ class Integer {
 
   // Assignment --------------------------------------------------------------
 
-  // Copies the value; leaves `nan` as it is.
+  // Copies the value; leaves `nan` as it is. Copying one int onto itself is
+  // harmless, so self-assignment needs no test.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment,cert-oop54-cpp)
   constexpr Integer& operator=(const Integer& rightside) noexcept {
     dataIn = rightside.dataIn;
     return *this;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <istream>
+#include <iterator>
 #include <new>
 #include <ostream>
 #include <streambuf>
@@ -19,6 +21,7 @@ int allocations = 0;
 
 }  // namespace
 
+// NOLINTBEGIN(cppcoreguidelines-no-malloc): the allocator itself.
 void* operator new(std::size_t size) {
   if (counting) {
     ++allocations;
@@ -33,6 +36,7 @@ void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t /*size*/) noexcept {
   std::free(block);
 }
+// NOLINTEND(cppcoreguidelines-no-malloc)
 
 namespace checked::testing {
 namespace {
@@ -43,7 +47,7 @@ class FixedBuffer : public std::streambuf {
  public:
   explicit FixedBuffer(const char* input) {
     std::size_t length = 0;
-    while (input[length] != '\0' && length < sizeof storage_) {
+    while (length < sizeof storage_ && input[length] != '\0') {
       storage_[length] = input[length];
       ++length;
     }
@@ -92,7 +96,8 @@ TEST(AllocationTest, NoOperatorAllocates) {
   counting = false;
 
   EXPECT_EQ(allocations, 0);
-  EXPECT_EQ(sizeof answers, 7U);
+  // 42 against 16: >, >=, != and || hold.
+  EXPECT_EQ(std::count(std::begin(answers), std::end(answers), true), 4);
   EXPECT_TRUE(in.fail());
 }
 

@@ -9,7 +9,8 @@ namespace checked::testing {
 
 // Declared only, for use in unevaluated operands.
 Integer& Lvalue() noexcept;
-const Integer& Constant() noexcept;
+const Integer& Left() noexcept;
+const Integer& Right() noexcept;
 
 namespace {
 
@@ -24,12 +25,12 @@ static_assert(Integer().value() == 0);
 static_assert(Integer(-1'000'000'000).value() == -1'000'000'000);
 
 // Assignment and the compound assignments return the object itself.
-static_assert(std::is_same_v<decltype(Lvalue() = Constant()), Integer&>);
-static_assert(std::is_same_v<decltype(Lvalue() += Constant()), Integer&>);
-static_assert(std::is_same_v<decltype(Lvalue() -= Constant()), Integer&>);
-static_assert(std::is_same_v<decltype(Lvalue() *= Constant()), Integer&>);
-static_assert(std::is_same_v<decltype(Lvalue() /= Constant()), Integer&>);
-static_assert(std::is_same_v<decltype(Lvalue() %= Constant()), Integer&>);
+static_assert(std::is_same_v<decltype(Lvalue() = Right()), Integer&>);
+static_assert(std::is_same_v<decltype(Lvalue() += Right()), Integer&>);
+static_assert(std::is_same_v<decltype(Lvalue() -= Right()), Integer&>);
+static_assert(std::is_same_v<decltype(Lvalue() *= Right()), Integer&>);
+static_assert(std::is_same_v<decltype(Lvalue() /= Right()), Integer&>);
+static_assert(std::is_same_v<decltype(Lvalue() %= Right()), Integer&>);
 
 // Increments and decrements return copies, the prefix forms included; the
 // postfix forms take the int marker.
@@ -43,32 +44,32 @@ static_assert(std::is_same_v<decltype(Lvalue()--), Integer>);
     &Integer::operator--;
 
 // Unary and binary arithmetic make new values.
-static_assert(std::is_same_v<decltype(+Constant()), Integer>);
-static_assert(std::is_same_v<decltype(-Constant()), Integer>);
-static_assert(std::is_same_v<decltype(~Constant()), Integer>);
-static_assert(std::is_same_v<decltype(Constant() + Constant()), Integer>);
-static_assert(std::is_same_v<decltype(Constant() - Constant()), Integer>);
-static_assert(std::is_same_v<decltype(Constant() * Constant()), Integer>);
-static_assert(std::is_same_v<decltype(Constant() / Constant()), Integer>);
-static_assert(std::is_same_v<decltype(Constant() % Constant()), Integer>);
+static_assert(std::is_same_v<decltype(+Left()), Integer>);
+static_assert(std::is_same_v<decltype(-Left()), Integer>);
+static_assert(std::is_same_v<decltype(~Left()), Integer>);
+static_assert(std::is_same_v<decltype(Left() + Right()), Integer>);
+static_assert(std::is_same_v<decltype(Left() - Right()), Integer>);
+static_assert(std::is_same_v<decltype(Left() * Right()), Integer>);
+static_assert(std::is_same_v<decltype(Left() / Right()), Integer>);
+static_assert(std::is_same_v<decltype(Left() % Right()), Integer>);
 
 // Comparisons answer with bool, as does ||.
-static_assert(std::is_same_v<decltype(Constant() < Constant()), bool>);
-static_assert(std::is_same_v<decltype(Constant() <= Constant()), bool>);
-static_assert(std::is_same_v<decltype(Constant() > Constant()), bool>);
-static_assert(std::is_same_v<decltype(Constant() >= Constant()), bool>);
-static_assert(std::is_same_v<decltype(Constant() == Constant()), bool>);
-static_assert(std::is_same_v<decltype(Constant() != Constant()), bool>);
-static_assert(std::is_same_v<decltype(Constant() || Constant()), bool>);
+static_assert(std::is_same_v<decltype(Left() < Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() <= Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() > Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() >= Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() == Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() != Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() || Right()), bool>);
 
 // Nothing throws.
-static_assert(noexcept(Lvalue() += Constant()));
-static_assert(noexcept(Constant() * Constant()));
+static_assert(noexcept(Lvalue() += Right()));
+static_assert(noexcept(Left() * Right()));
 static_assert(noexcept(Lvalue()++));
 
 // Numbers convert on either side of a binary operator.
-static_assert(std::is_same_v<decltype(Constant() + 1), Integer>);
-static_assert(std::is_same_v<decltype(1 + Constant()), Integer>);
+static_assert(std::is_same_v<decltype(Left() + 1), Integer>);
+static_assert(std::is_same_v<decltype(1 + Left()), Integer>);
 
 }  // namespace
 }  // namespace checked::testing

@@ -87,64 +87,70 @@ std::optional<std::int64_t> IfWithin(std::int64_t value, std::int64_t limit) {
 using PropertyTest = IntegerTest;
 
 TEST_F(PropertyTest, SumIsNanExactlyWhenOutOfRange) {
-  ForEveryPair([](Integer a, Integer b, std::int64_t l, std::int64_t r) {
-    const auto expected = IfWithin(l + r, kRange);
-    Integer compound(a);
-    compound += b;
-    return Gives(compound, expected) && Gives(a + b, expected);
-  });
+  ForEveryPair(
+      [](const Integer& a, const Integer& b, std::int64_t l, std::int64_t r) {
+        const auto expected = IfWithin(l + r, kRange);
+        Integer compound(a);
+        compound += b;
+        return Gives(compound, expected) && Gives(a + b, expected);
+      });
 }
 
 TEST_F(PropertyTest, DifferenceIsNanExactlyWhenOutOfRange) {
-  ForEveryPair([](Integer a, Integer b, std::int64_t l, std::int64_t r) {
-    const auto expected = IfWithin(l - r, kRange);
-    Integer compound(a);
-    compound -= b;
-    return Gives(compound, expected) && Gives(a - b, expected);
-  });
+  ForEveryPair(
+      [](const Integer& a, const Integer& b, std::int64_t l, std::int64_t r) {
+        const auto expected = IfWithin(l - r, kRange);
+        Integer compound(a);
+        compound -= b;
+        return Gives(compound, expected) && Gives(a - b, expected);
+      });
 }
 
 TEST_F(PropertyTest, ProductIsExactWithinTheNarrowLimit) {
-  ForEveryPair([](Integer a, Integer b, std::int64_t l, std::int64_t r) {
-    const std::int64_t exact = l * r;
-    const std::int64_t low = Low32(exact);
-    Integer compound(a);
-    compound *= b;
-    if (!Gives(compound, IfWithin(low, kNarrow))) {
-      return false;
-    }
-    const Integer product = a * b;
-    if (Within(exact, kNarrow)) {
-      return Gives(product, exact);
-    }
-    // Beyond it: refused, or the reduced product where that lands inside.
-    const bool raised = nan;
-    nan = false;
-    return raised ? product.value() == 1
-                  : Within(low, kNarrow) && product.value() == low;
-  });
+  ForEveryPair(
+      [](const Integer& a, const Integer& b, std::int64_t l, std::int64_t r) {
+        const std::int64_t exact = l * r;
+        const std::int64_t low = Low32(exact);
+        Integer compound(a);
+        compound *= b;
+        if (!Gives(compound, IfWithin(low, kNarrow))) {
+          return false;
+        }
+        const Integer product = a * b;
+        if (Within(exact, kNarrow)) {
+          return Gives(product, exact);
+        }
+        // Beyond it: refused, or the reduced product where that lands inside.
+        const bool raised = nan;
+        nan = false;
+        return raised ? product.value() == 1
+                      : Within(low, kNarrow) && product.value() == low;
+      });
 }
 
 TEST_F(PropertyTest, QuotientIsNanForZeroOrBeyondTheNarrowLimit) {
-  ForEveryPair([](Integer a, Integer b, std::int64_t l, std::int64_t r) {
-    const auto expected = r == 0 ? std::nullopt : IfWithin(l / r, kNarrow);
-    Integer compound(a);
-    compound /= b;
-    return Gives(compound, expected) && Gives(a / b, expected);
-  });
+  ForEveryPair(
+      [](const Integer& a, const Integer& b, std::int64_t l, std::int64_t r) {
+        const auto expected = r == 0 ? std::nullopt : IfWithin(l / r, kNarrow);
+        Integer compound(a);
+        compound /= b;
+        return Gives(compound, expected) && Gives(a / b, expected);
+      });
 }
 
 TEST_F(PropertyTest, RemainderIsNanOnlyForZero) {
-  ForEveryPair([](Integer a, Integer b, std::int64_t l, std::int64_t r) {
-    const auto expected = r == 0 ? std::nullopt : std::optional(l % r);
-    Integer compound(a);
-    compound %= b;
-    return Gives(compound, expected) && Gives(a % b, expected);
-  });
+  ForEveryPair(
+      [](const Integer& a, const Integer& b, std::int64_t l, std::int64_t r) {
+        const auto expected = r == 0 ? std::nullopt : std::optional(l % r);
+        Integer compound(a);
+        compound %= b;
+        return Gives(compound, expected) && Gives(a % b, expected);
+      });
 }
 
 TEST_F(PropertyTest, ComparisonsFollowSignedOrder) {
-  ForEveryPair([](Integer a, Integer b, std::int64_t l, std::int64_t r) {
+  ForEveryPair([](const Integer& a, const Integer& b, std::int64_t l,
+                  std::int64_t r) {
     return (a < b) == (l < r) && (a <= b) == (l <= r) && (a > b) == (l > r) &&
            (a >= b) == (l >= r) && (a == b) == (l == r) &&
            (a != b) == (l != r) && (a || b) == (l != 0 || r != 0) && !nan;

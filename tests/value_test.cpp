@@ -65,6 +65,8 @@ TEST_F(IntegerValueTest, CopyAssignmentDestructionAndTextKeepTheFlagRaised) {
   const Integer failed(2'000'000'000);
   ASSERT_TRUE(nan);
 
+  // The copy is under test.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   const Integer copy(failed);
   EXPECT_EQ(copy.value(), 1);
   Integer assigned;
@@ -81,6 +83,8 @@ TEST_F(IntegerValueTest, CopyAssignmentDestructionAndTextKeepTheFlagRaised) {
 TEST_F(IntegerValueTest, CopyOfNanResultHoldsOneAndRaisesNothing) {
   const Integer failed(-1'000'000'001);
   EXPECT_EQ(Print(failed), "NAN");
+  // The copy is under test.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   const Integer copy(failed);
   EXPECT_FALSE(nan);
   EXPECT_EQ(Print(copy), "1");
