@@ -152,6 +152,8 @@ class Integer {
   friend Integer operator+(const Integer& left, const Integer& right) noexcept;
   friend Integer operator-(const Integer& left, const Integer& right) noexcept;
   friend Integer operator*(const Integer& left, const Integer& right) noexcept;
+  friend Integer operator/(const Integer& left, const Integer& right) noexcept;
+  friend Integer operator%(const Integer& left, const Integer& right) noexcept;
 
   // Raises `nan` and holds the sentinel 1.
   void becomeNan() noexcept;
@@ -369,8 +371,7 @@ inline Integer operator*(const Integer& left, const Integer& right) noexcept {
 inline Integer operator/(const Integer& left, const Integer& right) noexcept {
   Integer temp(left);
   if (right == Integer(0)) {
-    temp = Integer(1);
-    nan = true;
+    temp.becomeNan();
   } else {
     temp /= right;
   }
@@ -380,8 +381,7 @@ inline Integer operator/(const Integer& left, const Integer& right) noexcept {
 inline Integer operator%(const Integer& left, const Integer& right) noexcept {
   Integer temp(left);
   if (right == Integer(0)) {
-    temp = Integer(1);
-    nan = true;
+    temp.becomeNan();
   } else {
     temp %= right;
   }
