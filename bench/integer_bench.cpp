@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -16,7 +17,8 @@ namespace {
 
 // Operands per array. Three arrays of this many values stay within a 32 KiB
 // first-level cache, so the loops measure the operations, not the memory
-// (an Integer takes 8 bytes, an std::int32_t 4).
+// (an Integer takes 8 bytes, an std::int32_t 4; 4 KiB pages hold whole
+// arrays of either).
 constexpr std::size_t kCount = 1024;
 
 // The hand-written twins: the limits of Integer, raising the same flag.
@@ -103,19 +105,30 @@ const Operands kAdditive = MakeOperands(400'000'000, 400'000'000);
 const Operands kMultiplicative = MakeOperands(10'000, 10'000);
 const Operands kDivisive = MakeOperands(100'000'000, 1'000);
 
+// The three arrays of a run share one block, each starting 1 KiB further
+// into the 4 KiB page than the one before. A load and an earlier store whose
+// addresses agree in their low 12 bits look dependent to the processor
+// (4K aliasing); arrays placed wherever the allocator put them made the
+// timings of the cheapest loops hinge on that.
+constexpr std::size_t kGapBytes = 1024;
+
 // Runs `operation(left[i], right[i])` into out[i] for every i, over values of
 // type T (Integer, or std::int32_t for the twins).
 template <typename T, typename Operation>
 void Run(benchmark::State& state, const Operands& operands,
          Operation operation) {
-  std::vector<T> left(operands.left.begin(), operands.left.end());
-  std::vector<T> right(operands.right.begin(), operands.right.end());
-  std::vector<T> out(kCount);
+  constexpr std::size_t kGap = kGapBytes / sizeof(T);
+  std::vector<T> block(3 * kCount + 2 * kGap);
+  T* const left = block.data();
+  T* const right = left + kCount + kGap;
+  T* const out = right + kCount + kGap;
+  std::copy(operands.left.begin(), operands.left.end(), left);
+  std::copy(operands.right.begin(), operands.right.end(), right);
   for (auto _ : state) {
     for (std::size_t i = 0; i < kCount; ++i) {
       out[i] = operation(left[i], right[i]);
     }
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
