@@ -105,23 +105,28 @@ class PipeTranscriptTest(unittest.TestCase):
                 self.assertEqual(run.returncode, 0)
 
 
+def converse(test, output_fd, input_fd):
+    """Types each of CONSOLE_INPUT once its prompt is showing, never before;
+    returns all that was shown, to the end."""
+    shown = ""
+    for prompt, typed in zip(PROMPTS, CONSOLE_INPUT, strict=True):
+        shown = read_until(output_fd, shown,
+                           lambda text, p=prompt: text.endswith(p))
+        test.assertTrue(shown.endswith(prompt),
+                        f"waiting without showing {prompt!r}")
+        os.write(input_fd, f"{typed}\n".encode())
+    return read_until(output_fd, shown, lambda _: False)
+
+
 class PromptFlushTest(unittest.TestCase):
     """Each prompt reaches a pipe before the driver waits: input is tied to
-    output. Nothing is typed until the prompt has arrived."""
+    output."""
 
     def test_each_prompt_arrives_before_its_input(self):
         with subprocess.Popen([DRIVER], stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE) as driver:
-            output = ""
-            for prompt, typed in zip(PROMPTS, CONSOLE_INPUT, strict=True):
-                output = read_until(driver.stdout.fileno(), output,
-                                    lambda text, p=prompt: text.endswith(p))
-                self.assertTrue(output.endswith(prompt),
-                                f"waiting without showing {prompt!r}")
-                driver.stdin.write(f"{typed}\n".encode())
-                driver.stdin.flush()
-            driver.stdin.close()
-            output = read_until(driver.stdout.fileno(), output, lambda _: False)
+            output = converse(self, driver.stdout.fileno(),
+                              driver.stdin.fileno())
             self.assertEqual(driver.wait(timeout=TIMEOUT), 0)
         self.assertEqual(output, pipe_output(("7", "NAN", "NAN")))
 
@@ -134,14 +139,7 @@ class ConsoleTest(unittest.TestCase):
         with subprocess.Popen([DRIVER], stdin=terminal, stdout=terminal,
                               stderr=terminal) as driver:
             os.close(terminal)
-            screen = ""
-            for prompt, typed in zip(PROMPTS, CONSOLE_INPUT, strict=True):
-                screen = read_until(controller, screen,
-                                    lambda text, p=prompt: text.endswith(p))
-                self.assertTrue(screen.endswith(prompt),
-                                f"waiting without showing {prompt!r}")
-                os.write(controller, f"{typed}\n".encode())
-            screen = read_until(controller, screen, lambda _: False)
+            screen = converse(self, controller, controller)
             self.assertEqual(driver.wait(timeout=TIMEOUT), 0)
         os.close(controller)
         # The terminal ends lines with a carriage return and a line feed.
