@@ -1,11 +1,11 @@
 #include "integer/INTEGER.h"
 
-#include <climits>
+#include <cstdint>
 #include <ios>
 #include <istream>
-#include <iterator>
-#include <locale>
 #include <ostream>
+#include <streambuf>
+#include <string>
 
 namespace checked {
 
@@ -23,22 +23,30 @@ std::ostream& operator<<(std::ostream& streamout, const Integer& value) {
 
 namespace {
 
-// Restores a stream's format flags when it goes out of scope.
-class FlagsRestorer {
- public:
-  explicit FlagsRestorer(std::ios_base& stream)
-      : stream_(stream), flags_(stream.flags()) {}
-  FlagsRestorer(const FlagsRestorer&) = delete;
-  FlagsRestorer& operator=(const FlagsRestorer&) = delete;
-  ~FlagsRestorer() { stream_.flags(flags_); }
+using Traits = std::char_traits<char>;
 
- private:
-  std::ios_base& stream_;
-  std::ios_base::fmtflags flags_;
-};
+// The value of `c` as a digit of `base` (8, 10 or 16), or -1.
+int DigitValue(Traits::int_type c, unsigned base) {
+  if (c >= '0' && c <= '9') {
+    const int digit = c - '0';
+    return static_cast<unsigned>(digit) < base ? digit : -1;
+  }
+  if (base == 16) {
+    if (c >= 'a' && c <= 'f') {
+      return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+      return c - 'A' + 10;
+    }
+  }
+  return -1;
+}
 
 }  // namespace
 
+// The digits are parsed here rather than by the locale's num_get: libc++'s
+// takes every character that could be a digit of any base ("12abc" whole),
+// and this way a number of any length is read, not only one that fits long.
 std::istream& operator>>(std::istream& streamin, Integer& value) {
   // Flushes the tied stream and skips white space; fails, storing nothing, on
   // a stream that is not good or ends first.
@@ -47,25 +55,60 @@ std::istream& operator>>(std::istream& streamin, Integer& value) {
     return streamin;
   }
 
-  long number = 0;
   std::ios_base::iostate state = std::ios_base::goodbit;
-  {
-    const FlagsRestorer restorer(streamin);
-    streamin.unsetf(std::ios_base::basefield);  // The prefix picks the base.
-    using Reader = std::num_get<char>;
-    std::use_facet<Reader>(streamin.getloc())
-        .get(std::istreambuf_iterator<char>(streamin),
-             std::istreambuf_iterator<char>(), streamin, state, number);
+  try {
+    std::streambuf& in = *streamin.rdbuf();
+    Traits::int_type c = in.sgetc();
+    const bool negative = c == '-';
+    if (negative || c == '+') {
+      c = in.snextc();
+    }
+    unsigned base = 10;
+    bool digits = false;  // Whether the number has begun.
+    if (c == '0') {
+      c = in.snextc();
+      if (c == 'x' || c == 'X') {
+        base = 16;
+        c = in.snextc();
+      } else {
+        base = 8;
+        digits = true;  // The 0 itself, whatever follows.
+      }
+    }
+    // Past the range the value no longer matters, only the digits taken.
+    std::uint64_t magnitude = 0;
+    for (int digit = DigitValue(c, base); digit >= 0;
+         digit = DigitValue(c, base)) {
+      digits = true;
+      if (magnitude <= detail::kRange) {
+        magnitude = magnitude * base + static_cast<unsigned>(digit);
+      }
+      c = in.snextc();
+    }
+    if (Traits::eq_int_type(c, Traits::eof())) {
+      state |= std::ios_base::eofbit;
+    }
+    if (!digits) {
+      state |= std::ios_base::failbit;
+      value.dataIn = 0;
+    } else if (magnitude > detail::kRange) {
+      value.becomeNan();
+    } else {
+      const auto number = static_cast<std::int32_t>(magnitude);
+      value.dataIn = negative ? -number : number;
+    }
+  } catch (...) {
+    // As the standard extractors do: a throwing stream buffer makes the
+    // stream bad, and the exception goes on only if the stream asks for it.
+    try {
+      streamin.setstate(std::ios_base::badbit);
+    } catch (const std::ios_base::failure&) {  // NOLINT(bugprone-empty-catch)
+    }
+    if ((streamin.exceptions() & std::ios_base::badbit) != 0) {
+      throw;
+    }
+    return streamin;
   }
-
-  // The standard reader takes every digit of a number too large for `long`,
-  // then fails and stores the extreme value, while a number that is not there
-  // at all stores 0. The former is merely out of range: keep the stream good.
-  if ((state & std::ios_base::failbit) != 0 &&
-      (number == LONG_MAX || number == LONG_MIN)) {
-    state &= ~std::ios_base::failbit;
-  }
-  value.store(number, detail::kRange);
   streamin.setstate(state);
   return streamin;
 }

@@ -27,13 +27,31 @@
 // `std::int32_t`: division truncates toward zero, the remainder takes the sign
 // of the dividend, and a product keeps the low 32 bits of the exact product.
 //
+// Every integer type converts implicitly and is tested on its whole value, so
+// `Integer(~0ULL)` is a NaN result, not -1. Floating point does not convert:
+// a fraction would be dropped silently, so say with a cast what should happen
+// to it.
+//
+// Everything but stream I/O is `constexpr`. A constant expression cannot
+// raise the flag, so one that would give a NaN result does not compile.
+//
 // Not thread-safe: `nan` is one unsynchronised variable shared by all values.
 
 #ifndef CHECKED_INTEGER_INTEGER_H_
 #define CHECKED_INTEGER_INTEGER_H_
 
+#if __cplusplus < 202002L && (!defined(_MSVC_LANG) || _MSVC_LANG < 202002L)
+#error "integer/INTEGER.h needs C++20 (-std=c++20) or later"
+#else
+
+#include <compare>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <limits>
+#include <type_traits>
 
 namespace checked {
 
@@ -56,6 +74,34 @@ constexpr std::int32_t Low32(std::int64_t wide) noexcept {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
 }
 
+// The built-in integer types, extended ones such as __int128 included even
+// where <type_traits> does not count them as integral. Not `long`, which has
+// its own constructor. Class types are ruled out before numeric_limits is
+// looked at, so that Integer's own specialisation is not needed early.
+template <typename T>
+concept OtherInteger = !std::is_class_v<T> && !std::same_as<T, long> &&
+                       std::numeric_limits<T>::is_integer;
+
+// Whether `value` lies within the range, compared on its whole value in its
+// own type (no conversion can wrap it into range first).
+template <typename T>
+constexpr bool InRange(T value) noexcept {
+  // 2^29 <= 1,000,000,000: a type of at most 29 value bits (bool, the chars,
+  // short) holds nothing outside the range.
+  if constexpr (std::numeric_limits<T>::digits <= 29) {
+    return true;
+  } else if constexpr (std::numeric_limits<T>::is_signed) {
+    return value >= -kRange && value <= kRange;
+  } else {
+    return value <= static_cast<std::uint64_t>(kRange);
+  }
+}
+
+// Not constexpr on purpose: a NaN result must raise `nan`, which a constant
+// expression cannot do, so reaching this during constant evaluation makes
+// the expression fail to compile, with this name in the error.
+inline void NanResultInAConstantExpression() noexcept {}
+
 }  // namespace detail
 
 // Raised by every operation that produces a NaN result; read and lowered only
@@ -67,7 +113,7 @@ class Integer {
   // Construction ------------------------------------------------------------
 
   // Holds 0.
-  constexpr Integer() noexcept = default;
+  constexpr Integer() noexcept { initUnused(); }
 
   // Holds `first`; a NaN result when `first` lies outside the range. The
   // whole `long` is tested, so no value is truncated to 32 bits first.
@@ -76,10 +122,23 @@ class Integer {
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr Integer(long first) noexcept;
 
+  // The same for every other integer type, tested on its whole value: an
+  // unsigned or wider argument outside the range is a NaN result, never a
+  // truncated or reinterpreted one.
+  template <detail::OtherInteger T>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  constexpr Integer(T first) noexcept;
+
+  // Refused: converting would drop the fraction silently. Round or cast.
+  template <std::floating_point F>
+  Integer(F first) = delete;  // Floating point is refused: cast it first.
+
   // Copying carries the value over and never touches `nan`.
   constexpr Integer(const Integer& original) noexcept
-      : dataIn(original.dataIn) {}
-  ~Integer() = default;
+      : dataIn(original.dataIn) {
+    initUnused();
+  }
+  constexpr ~Integer() = default;
 
   // Assignment --------------------------------------------------------------
 
@@ -94,22 +153,22 @@ class Integer {
   // Unary, increment and decrement ------------------------------------------
 
   // A negated copy; cannot fail.
-  [[nodiscard]] Integer operator-() const noexcept;
+  [[nodiscard]] constexpr Integer operator-() const noexcept;
 
   // Adds 1 and returns a copy of the new value (by value, not a reference).
   // The object becomes a NaN result when it leaves -100,000,000..100,000,000.
-  Integer operator++() noexcept;
+  constexpr Integer operator++() noexcept;
 
   // Adds 1 as prefix ++ does and returns the old value, which is a NaN result
   // itself when it lies outside -100,000,000..100,000,000.
-  Integer operator++(int ignore) noexcept;
+  constexpr Integer operator++(int ignore) noexcept;
 
   // As the increments, subtracting 1.
-  Integer operator--() noexcept;
-  Integer operator--(int ignore) noexcept;
+  constexpr Integer operator--() noexcept;
+  constexpr Integer operator--(int ignore) noexcept;
 
   // A copy; cannot fail.
-  [[nodiscard]] Integer operator+() const noexcept;
+  [[nodiscard]] constexpr Integer operator+() const noexcept;
 
   // Compound assignment -----------------------------------------------------
   //
@@ -117,28 +176,28 @@ class Integer {
   // may be *this. On failure *this becomes a NaN result.
 
   // Fails when the sum leaves the range.
-  Integer& operator+=(const Integer& rightside) noexcept;
+  constexpr Integer& operator+=(const Integer& rightside) noexcept;
 
   // Fails when the difference leaves the range.
-  Integer& operator-=(const Integer& rightside) noexcept;
+  constexpr Integer& operator-=(const Integer& rightside) noexcept;
 
   // Keeps the low 32 bits of the product; fails when they, read as signed,
   // leave -100,000,000..100,000,000.
-  Integer& operator*=(const Integer& rightside) noexcept;
+  constexpr Integer& operator*=(const Integer& rightside) noexcept;
 
   // Truncates toward zero; fails on a zero divisor (without dividing) or when
   // the quotient leaves -100,000,000..100,000,000.
-  Integer& operator/=(const Integer& rightside) noexcept;
+  constexpr Integer& operator/=(const Integer& rightside) noexcept;
 
   // The remainder takes the sign of the dividend; fails only on a zero
   // divisor.
-  Integer& operator%=(const Integer& rightside) noexcept;
+  constexpr Integer& operator%=(const Integer& rightside) noexcept;
 
   // Negation under the narrow limit -----------------------------------------
 
   // Not a bitwise complement: a negated copy, which is a NaN result when it
   // leaves -100,000,000..100,000,000. The object is unchanged.
-  [[nodiscard]] Integer operator~() const noexcept;
+  [[nodiscard]] constexpr Integer operator~() const noexcept;
 
   // Observers ---------------------------------------------------------------
 
@@ -149,21 +208,34 @@ class Integer {
   friend std::ostream& operator<<(std::ostream& streamout,
                                   const Integer& value);
   friend std::istream& operator>>(std::istream& streamin, Integer& value);
-  friend Integer operator+(const Integer& left, const Integer& right) noexcept;
-  friend Integer operator-(const Integer& left, const Integer& right) noexcept;
-  friend Integer operator*(const Integer& left, const Integer& right) noexcept;
-  friend Integer operator/(const Integer& left, const Integer& right) noexcept;
-  friend Integer operator%(const Integer& left, const Integer& right) noexcept;
+  friend constexpr Integer operator+(const Integer& left,
+                                     const Integer& right) noexcept;
+  friend constexpr Integer operator-(const Integer& left,
+                                     const Integer& right) noexcept;
+  friend constexpr Integer operator*(const Integer& left,
+                                     const Integer& right) noexcept;
+  friend constexpr Integer operator/(const Integer& left,
+                                     const Integer& right) noexcept;
+  friend constexpr Integer operator%(const Integer& left,
+                                     const Integer& right) noexcept;
+
+  // A constant expression may not leave the unused field indeterminate; at
+  // run time it is never written, which keeps copies to one 4-byte move.
+  constexpr void initUnused() noexcept {
+    if (std::is_constant_evaluated()) {
+      error[0] = error[1] = error[2] = error[3] = '\0';
+    }
+  }
 
   // Raises `nan` and holds the sentinel 1.
-  void becomeNan() noexcept;
+  constexpr void becomeNan() noexcept;
 
   // Holds `candidate` when it lies within -limit..limit, else becomes a NaN
   // result.
   constexpr void store(std::int64_t candidate, std::int64_t limit) noexcept;
 
   std::int32_t dataIn = 0;
-  char error[4];  // Unused: never set, copied or read.
+  char error[4];  // Unused: never set, copied or read at run time.
 };
 
 // Stream I/O ----------------------------------------------------------------
@@ -189,29 +261,29 @@ std::istream& operator>>(std::istream& streamin, Integer& value);
 // Guard: half of `left` plus half of `right` (each truncated toward zero)
 // within -500,000,000..500,000,000. Gives a NaN result exactly when the exact
 // sum leaves the range.
-[[nodiscard]] Integer operator+(const Integer& left,
-                                const Integer& right) noexcept;
+[[nodiscard]] constexpr Integer operator+(const Integer& left,
+                                          const Integer& right) noexcept;
 
 // Guard: half of `left` minus half of `right` within
 // -500,000,000..500,000,000. Gives a NaN result exactly when the exact
 // difference leaves the range.
-[[nodiscard]] Integer operator-(const Integer& left,
-                                const Integer& right) noexcept;
+[[nodiscard]] constexpr Integer operator-(const Integer& left,
+                                          const Integer& right) noexcept;
 
 // Guard: the low 32 bits of the product of the halves within
 // -25,000,000..25,000,000. Gives the exact product whenever it lies within
 // -100,000,000..100,000,000.
-[[nodiscard]] Integer operator*(const Integer& left,
-                                const Integer& right) noexcept;
+[[nodiscard]] constexpr Integer operator*(const Integer& left,
+                                          const Integer& right) noexcept;
 
 // Guard: `right` is not 0. Gives a NaN result for a zero divisor and for a
 // quotient beyond -100,000,000..100,000,000.
-[[nodiscard]] Integer operator/(const Integer& left,
-                                const Integer& right) noexcept;
+[[nodiscard]] constexpr Integer operator/(const Integer& left,
+                                          const Integer& right) noexcept;
 
 // Guard: `right` is not 0. Gives a NaN result only for a zero divisor.
-[[nodiscard]] Integer operator%(const Integer& left,
-                                const Integer& right) noexcept;
+[[nodiscard]] constexpr Integer operator%(const Integer& left,
+                                          const Integer& right) noexcept;
 
 // Comparison ----------------------------------------------------------------
 //
@@ -231,6 +303,11 @@ std::istream& operator>>(std::istream& streamin, Integer& value);
 [[nodiscard]] constexpr bool operator!=(const Integer& left,
                                         const Integer& right) noexcept;
 
+// The same order as one answer, for generic code and defaulted comparisons of
+// types that hold an Integer.
+[[nodiscard]] constexpr std::strong_ordering operator<=>(
+    const Integer& left, const Integer& right) noexcept;
+
 // True when either value is non-zero. Being an overloaded operator it does not
 // short-circuit: both operand expressions are evaluated.
 [[nodiscard]] constexpr bool operator||(const Integer& left,
@@ -239,10 +316,26 @@ std::istream& operator>>(std::istream& streamin, Integer& value);
 // Implementation details follow -------------------------------------------
 
 constexpr Integer::Integer(long first) noexcept {
+  initUnused();
   store(first, detail::kRange);
 }
 
-inline void Integer::becomeNan() noexcept {
+template <detail::OtherInteger T>
+constexpr Integer::Integer(T first) noexcept {
+  initUnused();
+  if (detail::InRange(first)) {
+    // The value is in range, so it converts exactly, whatever its type.
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse,cert-str34-c)
+    dataIn = static_cast<std::int32_t>(first);
+  } else {
+    becomeNan();
+  }
+}
+
+constexpr void Integer::becomeNan() noexcept {
+  if (std::is_constant_evaluated()) {
+    detail::NanResultInAConstantExpression();
+  }
   nan = true;
   dataIn = 1;
 }
@@ -259,58 +352,58 @@ constexpr void Integer::store(std::int64_t candidate,
 // Negating or stepping by 1 cannot leave 32 bits: every value lies within the
 // range rule.
 
-inline Integer Integer::operator-() const noexcept {
+constexpr Integer Integer::operator-() const noexcept {
   Integer temp(*this);
   temp.dataIn = -dataIn;
   return temp;
 }
 
-inline Integer Integer::operator++() noexcept {
+constexpr Integer Integer::operator++() noexcept {
   store(dataIn + 1, detail::kNarrowLimit);
   return *this;
 }
 
-inline Integer Integer::operator++([[maybe_unused]] int ignore) noexcept {
+constexpr Integer Integer::operator++([[maybe_unused]] int ignore) noexcept {
   Integer temp(*this);
   ++*this;
   temp.store(temp.dataIn, detail::kNarrowLimit);
   return temp;
 }
 
-inline Integer Integer::operator--() noexcept {
+constexpr Integer Integer::operator--() noexcept {
   store(dataIn - 1, detail::kNarrowLimit);
   return *this;
 }
 
-inline Integer Integer::operator--([[maybe_unused]] int ignore) noexcept {
+constexpr Integer Integer::operator--([[maybe_unused]] int ignore) noexcept {
   Integer temp(*this);
   --*this;
   temp.store(temp.dataIn, detail::kNarrowLimit);
   return temp;
 }
 
-inline Integer Integer::operator+() const noexcept {
+constexpr Integer Integer::operator+() const noexcept {
   Integer temp(*this);
   return temp;
 }
 
-inline Integer& Integer::operator+=(const Integer& rightside) noexcept {
+constexpr Integer& Integer::operator+=(const Integer& rightside) noexcept {
   store(std::int64_t{dataIn} + rightside.dataIn, detail::kRange);
   return *this;
 }
 
-inline Integer& Integer::operator-=(const Integer& rightside) noexcept {
+constexpr Integer& Integer::operator-=(const Integer& rightside) noexcept {
   store(std::int64_t{dataIn} - rightside.dataIn, detail::kRange);
   return *this;
 }
 
-inline Integer& Integer::operator*=(const Integer& rightside) noexcept {
+constexpr Integer& Integer::operator*=(const Integer& rightside) noexcept {
   store(detail::Low32(std::int64_t{dataIn} * rightside.dataIn),
         detail::kNarrowLimit);
   return *this;
 }
 
-inline Integer& Integer::operator/=(const Integer& rightside) noexcept {
+constexpr Integer& Integer::operator/=(const Integer& rightside) noexcept {
   if (rightside.dataIn == 0) {
     becomeNan();
   } else {
@@ -319,7 +412,7 @@ inline Integer& Integer::operator/=(const Integer& rightside) noexcept {
   return *this;
 }
 
-inline Integer& Integer::operator%=(const Integer& rightside) noexcept {
+constexpr Integer& Integer::operator%=(const Integer& rightside) noexcept {
   if (rightside.dataIn == 0) {
     becomeNan();
   } else {
@@ -328,13 +421,13 @@ inline Integer& Integer::operator%=(const Integer& rightside) noexcept {
   return *this;
 }
 
-inline Integer Integer::operator~() const noexcept {
+constexpr Integer Integer::operator~() const noexcept {
   Integer temp(*this);
   temp.store(-std::int64_t{dataIn}, detail::kNarrowLimit);
   return temp;
 }
 
-inline Integer operator+(const Integer& left, const Integer& right) noexcept {
+constexpr Integer operator+(const Integer& left, const Integer& right) noexcept {
   Integer temp(left);
   const std::int32_t q = left.dataIn / 2 + right.dataIn / 2;
   if (detail::Within(q, detail::kHalfSumLimit)) {
@@ -345,7 +438,7 @@ inline Integer operator+(const Integer& left, const Integer& right) noexcept {
   return temp;
 }
 
-inline Integer operator-(const Integer& left, const Integer& right) noexcept {
+constexpr Integer operator-(const Integer& left, const Integer& right) noexcept {
   Integer temp(left);
   const std::int32_t q = left.dataIn / 2 - right.dataIn / 2;
   if (detail::Within(q, detail::kHalfSumLimit)) {
@@ -356,7 +449,7 @@ inline Integer operator-(const Integer& left, const Integer& right) noexcept {
   return temp;
 }
 
-inline Integer operator*(const Integer& left, const Integer& right) noexcept {
+constexpr Integer operator*(const Integer& left, const Integer& right) noexcept {
   Integer temp(left);
   const std::int32_t q =
       detail::Low32(std::int64_t{left.dataIn / 2} * (right.dataIn / 2));
@@ -368,7 +461,7 @@ inline Integer operator*(const Integer& left, const Integer& right) noexcept {
   return temp;
 }
 
-inline Integer operator/(const Integer& left, const Integer& right) noexcept {
+constexpr Integer operator/(const Integer& left, const Integer& right) noexcept {
   Integer temp(left);
   if (right == Integer(0)) {
     temp.becomeNan();
@@ -378,7 +471,7 @@ inline Integer operator/(const Integer& left, const Integer& right) noexcept {
   return temp;
 }
 
-inline Integer operator%(const Integer& left, const Integer& right) noexcept {
+constexpr Integer operator%(const Integer& left, const Integer& right) noexcept {
   Integer temp(left);
   if (right == Integer(0)) {
     temp.becomeNan();
@@ -412,10 +505,74 @@ constexpr bool operator!=(const Integer& left, const Integer& right) noexcept {
   return left.value() != right.value();
 }
 
+constexpr std::strong_ordering operator<=>(const Integer& left,
+                                           const Integer& right) noexcept {
+  return left.value() <=> right.value();
+}
+
 constexpr bool operator||(const Integer& left, const Integer& right) noexcept {
   return left.value() != 0 || right.value() != 0;
 }
 
 }  // namespace checked
 
+// The standard library's hooks --------------------------------------------
+
+// An integer type of 29 value bits' worth of range (2^29 - 1 is the largest
+// such number within 1,000,000,000), bounded, exact and not modulo. It has
+// no NaN of its own: a NaN result is the ordinary value 1 plus the
+// process-wide flag, so has_quiet_NaN is false and quiet_NaN() is 0, as for
+// every integer type.
+template <>
+class std::numeric_limits<checked::Integer> {
+ public:
+  static constexpr bool is_specialized = true;
+  static constexpr bool is_signed = true;
+  static constexpr bool is_integer = true;
+  static constexpr bool is_exact = true;
+  static constexpr bool has_infinity = false;
+  static constexpr bool has_quiet_NaN = false;
+  static constexpr bool has_signaling_NaN = false;
+  static constexpr std::float_denorm_style has_denorm = std::denorm_absent;
+  static constexpr bool has_denorm_loss = false;
+  static constexpr std::float_round_style round_style =
+      std::round_toward_zero;
+  static constexpr bool is_iec559 = false;
+  static constexpr bool is_bounded = true;
+  static constexpr bool is_modulo = false;
+  static constexpr int digits = 29;
+  static constexpr int digits10 = 9;
+  static constexpr int max_digits10 = 0;
+  static constexpr int radix = 2;
+  static constexpr int min_exponent = 0;
+  static constexpr int min_exponent10 = 0;
+  static constexpr int max_exponent = 0;
+  static constexpr int max_exponent10 = 0;
+  static constexpr bool traps = false;
+  static constexpr bool tinyness_before = false;
+
+  static constexpr checked::Integer min() noexcept {
+    return {-checked::detail::kRange};
+  }
+  static constexpr checked::Integer lowest() noexcept { return min(); }
+  static constexpr checked::Integer max() noexcept {
+    return {checked::detail::kRange};
+  }
+  static constexpr checked::Integer epsilon() noexcept { return {}; }
+  static constexpr checked::Integer round_error() noexcept { return {}; }
+  static constexpr checked::Integer infinity() noexcept { return {}; }
+  static constexpr checked::Integer quiet_NaN() noexcept { return {}; }
+  static constexpr checked::Integer signaling_NaN() noexcept { return {}; }
+  static constexpr checked::Integer denorm_min() noexcept { return {}; }
+};
+
+// Hashes the value held, so equal Integers hash alike; never touches `nan`.
+template <>
+struct std::hash<checked::Integer> {
+  std::size_t operator()(const checked::Integer& value) const noexcept {
+    return std::hash<std::int32_t>{}(value.value());
+  }
+};
+
+#endif  // C++20
 #endif  // CHECKED_INTEGER_INTEGER_H_

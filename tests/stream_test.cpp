@@ -5,7 +5,9 @@
 #include <ios>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "integer/INTEGER.h"
 #include "tests/test_support.h"
@@ -154,6 +156,35 @@ TEST_F(IntegerReadTest, TheStreamsBaseIsIgnoredAndKept) {
   EXPECT_EQ(sixteen.value(), 16);
   EXPECT_EQ(eight.value(), 8);
   EXPECT_EQ(in.flags() & std::ios_base::basefield, std::ios_base::hex);
+}
+
+// Hands out `text`, then throws where a stream buffer would read on.
+class ThrowingBuffer : public std::streambuf {
+ public:
+  explicit ThrowingBuffer(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::runtime_error("device lost"); }
+
+ private:
+  std::string text_;
+};
+
+TEST_F(IntegerReadTest, AThrowingBufferMakesTheStreamBad) {
+  ThrowingBuffer buffer("12");
+  std::istream in(&buffer);
+  Integer value(7);
+  in >> value;
+  EXPECT_TRUE(in.bad());
+  EXPECT_EQ(value.value(), 7);
+
+  ThrowingBuffer rethrowing("12");
+  std::istream asking(&rethrowing);
+  asking.exceptions(std::ios_base::badbit);
+  EXPECT_THROW(asking >> value, std::runtime_error);
+  EXPECT_TRUE(asking.bad());
 }
 
 // Counts flushes, to see that the tied stream is flushed before a read.

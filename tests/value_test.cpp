@@ -30,10 +30,8 @@ TEST_F(IntegerValueTest, ConstructionAppliesTheRangeRule) {
       {-1'000'000'001, 1, true},
       {INT32_MAX, 1, true},
       {INT32_MIN, 1, true},
-      // Beyond 32 bits: truncation would give 0 and 5, both in range.
-      {4'294'967'296L, 1, true},
-      {4'294'967'301L, 1, true},
-      {-4'294'967'295L, 1, true},
+      // The extremes of long, 32 or 64 bits wide; wider values are in the
+      // conversion tests.
       {LONG_MAX, 1, true},
       {LONG_MIN, 1, true},
   };

@@ -1,0 +1,47 @@
+// Code that must not compile. Each case is selected by defining its name;
+// with REFUSED=1 it is the refused form, with REFUSED=0 a twin that differs
+// only in the one value and must compile, so a slip in the case itself
+// cannot pass for a refusal.
+
+#include "integer/INTEGER.h"
+
+using checked::Integer;
+
+#if REFUSED
+#define PICK(refused, accepted) refused
+#else
+#define PICK(refused, accepted) accepted
+#endif
+
+#if defined(FLOAT_CONSTRUCTION)
+const Integer x(PICK(2.9, 2));
+#elif defined(FLOAT_ASSIGNMENT)
+void Assign(Integer& x) { x = PICK(2.9F, 2); }
+#elif defined(FLOAT_OPERAND)
+Integer Add(const Integer& x) { return x + PICK(3.9L, 3); }
+#elif defined(FLOAT_COMPOUND)
+void AddTo(Integer& x) { x += PICK(0.5, 1); }
+#elif defined(CONSTANT_ZERO_DIVISOR)
+constexpr Integer kQuotient = Integer(1) / Integer(PICK(0, 1));
+#elif defined(CONSTANT_SUM)
+constexpr Integer kSum = Integer(600'000'000) + PICK(600'000'000, 400'000'000);
+#elif defined(CONSTANT_PRODUCT)
+constexpr Integer kProduct = [] {
+  Integer a(PICK(10'001, 10'000));
+  a *= 10'000;
+  return a;
+}();
+#elif defined(CONSTANT_INCREMENT)
+constexpr Integer kIncremented = [] {
+  Integer a(PICK(100'000'000, 99'999'999));
+  ++a;
+  return a;
+}();
+#elif defined(CONSTANT_CONSTRUCTION)
+constexpr Integer kBuilt(PICK(1'000'000'001LL, 1'000'000'000LL));
+#elif defined(OLD_STANDARD)
+// The standard itself is picked on the command line; this case only needs
+// the header.
+#else
+#error "no case selected"
+#endif
