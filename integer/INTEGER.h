@@ -58,20 +58,30 @@ namespace checked {
 namespace detail {
 
 // The range rule: every Integer holds a value within -kRange..kRange.
-inline constexpr std::int64_t kRange = 1'000'000'000;
+inline constexpr std::int32_t kRange = 1'000'000'000;
 // The limit of *=, /=, the increments and decrements, and ~.
-inline constexpr std::int64_t kNarrowLimit = 100'000'000;
-// The pre-checks of binary + and - (on the halved operands) and of binary *.
-inline constexpr std::int64_t kHalfSumLimit = 500'000'000;
-inline constexpr std::int64_t kHalfProductLimit = 25'000'000;
+inline constexpr std::int32_t kNarrowLimit = 100'000'000;
+// The pre-check of binary *, on the product of the halved operands.
+inline constexpr std::int32_t kHalfProductLimit = 25'000'000;
 
-constexpr bool Within(std::int64_t candidate, std::int64_t limit) noexcept {
-  return -limit <= candidate && candidate <= limit;
+// Whether low <= value <= high, as one unsigned compare.
+constexpr bool Within(std::int32_t value, std::int32_t low,
+                      std::int32_t high) noexcept {
+  return static_cast<std::uint32_t>(value) - static_cast<std::uint32_t>(low) <=
+         static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
 }
 
-// The low 32 bits of `wide`, read as a two's complement value.
-constexpr std::int32_t Low32(std::int64_t wide) noexcept {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
+constexpr bool Within(std::int32_t value, std::int32_t limit) noexcept {
+  return Within(value, -limit, limit);
+}
+
+// The low 32 bits of the exact product, read as a two's complement value.
+// Unsigned arithmetic wraps by definition, and its 32-bit product is those
+// bits; a 64-bit product would cost a wider multiply and sign extensions.
+constexpr std::int32_t LowProduct(std::int32_t left,
+                                  std::int32_t right) noexcept {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(left) *
+                                   static_cast<std::uint32_t>(right));
 }
 
 // The built-in integer types, extended ones such as __int128 included even
@@ -230,9 +240,13 @@ class Integer {
   // Raises `nan` and holds the sentinel 1.
   constexpr void becomeNan() noexcept;
 
+  // Holds `first` when it lies within the range, else becomes a NaN result.
+  template <typename T>
+  constexpr void storeInRange(T first) noexcept;
+
   // Holds `candidate` when it lies within -limit..limit, else becomes a NaN
   // result.
-  constexpr void store(std::int64_t candidate, std::int64_t limit) noexcept;
+  constexpr void store(std::int32_t candidate, std::int32_t limit) noexcept;
 
   std::int32_t dataIn = 0;
   char error[4];  // Unused: never set, copied or read at run time.
@@ -315,21 +329,26 @@ std::istream& operator>>(std::istream& streamin, Integer& value);
 
 // Implementation details follow -------------------------------------------
 
-constexpr Integer::Integer(long first) noexcept {
-  initUnused();
-  store(first, detail::kRange);
-}
-
-template <detail::OtherInteger T>
-constexpr Integer::Integer(T first) noexcept {
-  initUnused();
-  if (detail::InRange(first)) {
+template <typename T>
+constexpr void Integer::storeInRange(T first) noexcept {
+  if (detail::InRange(first)) [[likely]] {
     // The value is in range, so it converts exactly, whatever its type.
     // NOLINTNEXTLINE(bugprone-signed-char-misuse,cert-str34-c)
     dataIn = static_cast<std::int32_t>(first);
   } else {
     becomeNan();
   }
+}
+
+constexpr Integer::Integer(long first) noexcept {
+  initUnused();
+  storeInRange(first);
+}
+
+template <detail::OtherInteger T>
+constexpr Integer::Integer(T first) noexcept {
+  initUnused();
+  storeInRange(first);
 }
 
 constexpr void Integer::becomeNan() noexcept {
@@ -340,17 +359,17 @@ constexpr void Integer::becomeNan() noexcept {
   dataIn = 1;
 }
 
-constexpr void Integer::store(std::int64_t candidate,
-                              std::int64_t limit) noexcept {
-  if (detail::Within(candidate, limit)) {
-    dataIn = static_cast<std::int32_t>(candidate);
+constexpr void Integer::store(std::int32_t candidate,
+                              std::int32_t limit) noexcept {
+  if (detail::Within(candidate, limit)) [[likely]] {
+    dataIn = candidate;
   } else {
     becomeNan();
   }
 }
 
-// Negating or stepping by 1 cannot leave 32 bits: every value lies within the
-// range rule.
+// Every value lies within the range, so negating, stepping by 1, and adding
+// or subtracting two values all stay within 32 bits.
 
 constexpr Integer Integer::operator-() const noexcept {
   Integer temp(*this);
@@ -363,10 +382,17 @@ constexpr Integer Integer::operator++() noexcept {
   return *this;
 }
 
+// The old value and the new one both pass exactly when the old one lies
+// within -limit..limit - 1; only otherwise does each need its own test.
 constexpr Integer Integer::operator++([[maybe_unused]] int ignore) noexcept {
   Integer temp(*this);
-  ++*this;
-  temp.store(temp.dataIn, detail::kNarrowLimit);
+  if (detail::Within(dataIn, -detail::kNarrowLimit, detail::kNarrowLimit - 1))
+      [[likely]] {
+    ++dataIn;
+  } else {
+    ++*this;
+    temp.store(temp.dataIn, detail::kNarrowLimit);
+  }
   return temp;
 }
 
@@ -375,10 +401,16 @@ constexpr Integer Integer::operator--() noexcept {
   return *this;
 }
 
+// As for ++: one test, within -limit + 1..limit, decides both.
 constexpr Integer Integer::operator--([[maybe_unused]] int ignore) noexcept {
   Integer temp(*this);
-  --*this;
-  temp.store(temp.dataIn, detail::kNarrowLimit);
+  if (detail::Within(dataIn, -detail::kNarrowLimit + 1, detail::kNarrowLimit))
+      [[likely]] {
+    --dataIn;
+  } else {
+    --*this;
+    temp.store(temp.dataIn, detail::kNarrowLimit);
+  }
   return temp;
 }
 
@@ -388,72 +420,74 @@ constexpr Integer Integer::operator+() const noexcept {
 }
 
 constexpr Integer& Integer::operator+=(const Integer& rightside) noexcept {
-  store(std::int64_t{dataIn} + rightside.dataIn, detail::kRange);
+  store(dataIn + rightside.dataIn, detail::kRange);
   return *this;
 }
 
 constexpr Integer& Integer::operator-=(const Integer& rightside) noexcept {
-  store(std::int64_t{dataIn} - rightside.dataIn, detail::kRange);
+  store(dataIn - rightside.dataIn, detail::kRange);
   return *this;
 }
 
 constexpr Integer& Integer::operator*=(const Integer& rightside) noexcept {
-  store(detail::Low32(std::int64_t{dataIn} * rightside.dataIn),
-        detail::kNarrowLimit);
+  store(detail::LowProduct(dataIn, rightside.dataIn), detail::kNarrowLimit);
   return *this;
 }
 
 constexpr Integer& Integer::operator/=(const Integer& rightside) noexcept {
-  if (rightside.dataIn == 0) {
-    becomeNan();
-  } else {
+  if (rightside.dataIn != 0) [[likely]] {
     store(dataIn / rightside.dataIn, detail::kNarrowLimit);
+  } else {
+    becomeNan();
   }
   return *this;
 }
 
 constexpr Integer& Integer::operator%=(const Integer& rightside) noexcept {
-  if (rightside.dataIn == 0) {
-    becomeNan();
-  } else {
+  if (rightside.dataIn != 0) [[likely]] {
     dataIn %= rightside.dataIn;
+  } else {
+    becomeNan();
   }
   return *this;
 }
 
 constexpr Integer Integer::operator~() const noexcept {
   Integer temp(*this);
-  temp.store(-std::int64_t{dataIn}, detail::kNarrowLimit);
+  temp.store(-dataIn, detail::kNarrowLimit);
   return temp;
 }
 
-constexpr Integer operator+(const Integer& left, const Integer& right) noexcept {
+// The pre-check of + and - on the halved operands needs no code of its own:
+// the range test of += and -= refuses everything it refuses. Halving moves
+// each operand at most 1/2 toward zero, so
+//   * a sum within the range has halves summing to within +-500,000,000
+//     (the pre-check passes), and
+//   * halves summing beyond it, to 500,000,001 or more in size, come from
+//     operands of one sign whose sum is 1,000,000,002 or more in size
+//     (the range test refuses).
+// A difference is the sum with the negated right operand, which halves to the
+// negated half.
+
+constexpr Integer operator+(const Integer& left,
+                            const Integer& right) noexcept {
   Integer temp(left);
-  const std::int32_t q = left.dataIn / 2 + right.dataIn / 2;
-  if (detail::Within(q, detail::kHalfSumLimit)) {
-    temp += right;
-  } else {
-    temp.becomeNan();
-  }
+  temp += right;
   return temp;
 }
 
-constexpr Integer operator-(const Integer& left, const Integer& right) noexcept {
+constexpr Integer operator-(const Integer& left,
+                            const Integer& right) noexcept {
   Integer temp(left);
-  const std::int32_t q = left.dataIn / 2 - right.dataIn / 2;
-  if (detail::Within(q, detail::kHalfSumLimit)) {
-    temp -= right;
-  } else {
-    temp.becomeNan();
-  }
+  temp -= right;
   return temp;
 }
 
-constexpr Integer operator*(const Integer& left, const Integer& right) noexcept {
+constexpr Integer operator*(const Integer& left,
+                            const Integer& right) noexcept {
   Integer temp(left);
-  const std::int32_t q =
-      detail::Low32(std::int64_t{left.dataIn / 2} * (right.dataIn / 2));
-  if (detail::Within(q, detail::kHalfProductLimit)) {
+  const std::int32_t q = detail::LowProduct(left.dataIn / 2, right.dataIn / 2);
+  if (detail::Within(q, detail::kHalfProductLimit)) [[likely]] {
     temp *= right;
   } else {
     temp.becomeNan();
@@ -461,22 +495,24 @@ constexpr Integer operator*(const Integer& left, const Integer& right) noexcept 
   return temp;
 }
 
-constexpr Integer operator/(const Integer& left, const Integer& right) noexcept {
+constexpr Integer operator/(const Integer& left,
+                            const Integer& right) noexcept {
   Integer temp(left);
-  if (right == Integer(0)) {
-    temp.becomeNan();
-  } else {
+  if (right != Integer(0)) [[likely]] {
     temp /= right;
+  } else {
+    temp.becomeNan();
   }
   return temp;
 }
 
-constexpr Integer operator%(const Integer& left, const Integer& right) noexcept {
+constexpr Integer operator%(const Integer& left,
+                            const Integer& right) noexcept {
   Integer temp(left);
-  if (right == Integer(0)) {
-    temp.becomeNan();
-  } else {
+  if (right != Integer(0)) [[likely]] {
     temp %= right;
+  } else {
+    temp.becomeNan();
   }
   return temp;
 }
@@ -535,8 +571,7 @@ class std::numeric_limits<checked::Integer> {
   static constexpr bool has_signaling_NaN = false;
   static constexpr std::float_denorm_style has_denorm = std::denorm_absent;
   static constexpr bool has_denorm_loss = false;
-  static constexpr std::float_round_style round_style =
-      std::round_toward_zero;
+  static constexpr std::float_round_style round_style = std::round_toward_zero;
   static constexpr bool is_iec559 = false;
   static constexpr bool is_bounded = true;
   static constexpr bool is_modulo = false;

@@ -91,7 +91,9 @@ static_assert(!std::is_constructible_v<Integer, double>);
 static_assert(!std::is_constructible_v<Integer, long double>);
 static_assert(!std::is_assignable_v<Integer&, double>);
 template <typename T>
-concept Addable = requires(Integer x, T t) { x + t; };
+concept Addable = requires(Integer x, T t) {
+  x + t;
+};
 static_assert(Addable<unsigned> && Addable<long long> && !Addable<double>);
 
 }  // namespace

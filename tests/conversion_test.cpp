@@ -50,8 +50,8 @@ TEST_F(ConversionTest, EveryIntegerTypeIsTestedOnItsWholeValue) {
        [] { return Integer(1'000'000'001ULL); }, kNanResult},
       {"1,000,000,000 as unsigned", [] { return Integer(1'000'000'000U); },
        1'000'000'000},
-      {"-1,000,000,000 as long long",
-       [] { return Integer(-1'000'000'000LL); }, -1'000'000'000},
+      {"-1,000,000,000 as long long", [] { return Integer(-1'000'000'000LL); },
+       -1'000'000'000},
       {"1,000,000,000 as unsigned long",
        [] { return Integer(1'000'000'000UL); }, 1'000'000'000},
       {"-32,768 as short", [] { return Integer(SHRT_MIN); }, -32'768},
@@ -113,8 +113,8 @@ TEST_F(ConversionTest, HashAgreesWithEqualityAndLeavesTheFlag) {
 }
 
 TEST_F(ConversionTest, ThreeWayComparisonAgreesWithTheSixOperators) {
-  const long values[] = {-1'000'000'000, -65'536, -1, 0, 1, 65'535,
-                         1'000'000'000};
+  const long values[] = {-1'000'000'000, -65'536,      -1, 0, 1,
+                         65'535,         1'000'000'000};
   for (const long l : values) {
     for (const long r : values) {
       SCOPED_TRACE(::testing::Message() << l << " <=> " << r);
