@@ -1,12 +1,20 @@
 // The acceptance script: exercises Integer one check per line, each line a
 // caption stating the expected outcome followed by the actual value.
+//
+// Exits 0 when the script has run, whatever was typed. When standard output
+// cannot be written, it stops, says so on standard error and exits 1.
 
+#include <cerrno>
+#include <cstring>
+#include <ios>
 #include <iostream>
 #include <string>
 
 #include "integer/INTEGER.h"
 
-int main() {
+namespace {
+
+void RunScript() {
   using checked::Integer;
   using std::cin;
   using std::cout;
@@ -146,4 +154,26 @@ int main() {
   result %= x;
   cout << "result should be NAN due to modulo/equal by zero: " << result
        << endl;
+}
+
+}  // namespace
+
+int main() {
+  // Every line ends with a flush, so a write that fails throws at once,
+  // while errno still tells why.
+  std::cout.exceptions(std::ios_base::badbit | std::ios_base::failbit);
+  try {
+    RunScript();
+  } catch (const std::ios_base::failure&) {
+    const int error = errno;
+    // Writing to cerr flushes cout first, as does the exit: quietly now.
+    std::cout.exceptions(std::ios_base::goodbit);
+    std::cerr << "integer-driver: cannot write standard output";
+    if (error != 0) {
+      std::cerr << ": " << std::strerror(error);
+    }
+    std::cerr << '\n';
+    return 1;
+  }
+  return 0;
 }

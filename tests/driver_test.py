@@ -8,9 +8,12 @@ CONSOLE_INPUT typed at the three prompts. Through a pipe nothing is echoed, so
 there each prompt runs straight into the line after it.
 """
 
+import contextlib
+import errno
 import os
 import pathlib
 import select
+import signal
 import subprocess
 import time
 import unittest
@@ -19,10 +22,11 @@ DRIVER = os.environ["DRIVER"]
 CONSOLE = (pathlib.Path(__file__).parent / "transcripts" /
            "console.txt").read_text()
 CONSOLE_INPUT = ("7", "2000000000", "-2000000000")
+TYPED = "".join(f"{number}\n" for number in CONSOLE_INPUT).encode()
 
 # The 0-based lines that prompt for a number; the line after each shows it.
 PROMPT_LINES = (3, 38, 40)
-TIMEOUT = 10  # seconds; the driver answers at once or not at all
+TIMEOUT = 5  # seconds; the driver answers at once or not at all
 
 
 def caption(line):
@@ -78,6 +82,9 @@ class PipeTranscriptTest(unittest.TestCase):
          ("NAN", "7", "NAN")),
         ("both large numbers on one line", "7\n2000000000 -2000000000\n",
          ("7", "NAN", "NAN")),
+        # The discard takes the x and nothing more: -5 is read whole.
+        ("a number right after the discarded character",
+         "7\n2000000000x-5\n", ("7", "NAN", "-5")),
         ("letters after the first number", "7abc\n2000000000\n-2000000000\n",
          ("7", "0", "0")),
         ("letters only", "abc\n", ("0", "3", "3")),
@@ -104,6 +111,61 @@ class PipeTranscriptTest(unittest.TestCase):
                 self.assertEqual(run.stderr, b"")
                 self.assertEqual(run.returncode, 0)
 
+    def test_closed_input(self):
+        run = subprocess.run(["/bin/sh", "-c", 'exec "$0" <&-', DRIVER],
+                             capture_output=True, timeout=TIMEOUT, check=False)
+        self.assertEqual(run.stdout.decode(), pipe_output(("0", "3", "3")))
+        self.assertEqual(run.stderr, b"")
+        self.assertEqual(run.returncode, 0)
+
+
+class OutputFailureTest(unittest.TestCase):
+    """Output that cannot be written is reported, never taken for success."""
+
+    def assert_reported(self, error, stdout, **options):
+        run = subprocess.run([DRIVER], input=TYPED, stdout=stdout,
+                             stderr=subprocess.PIPE, timeout=TIMEOUT,
+                             check=False, **options)
+        self.assertEqual(run.stderr.decode(),
+                         "integer-driver: cannot write standard output: "
+                         f"{os.strerror(error)}\n")
+        self.assertEqual(run.returncode, 1)
+
+    def test_full_device(self):
+        with open("/dev/full", "wb") as full:
+            self.assert_reported(errno.ENOSPC, full)
+
+    def test_closed_descriptor(self):
+        self.assert_reported(errno.EBADF, None,
+                             preexec_fn=lambda: os.close(1))
+
+    def test_broken_pipe(self):
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            self.assert_reported(
+                errno.EPIPE, writer,
+                preexec_fn=lambda: signal.signal(signal.SIGPIPE,
+                                                 signal.SIG_IGN))
+            # With SIGPIPE at its default, the signal ends the driver.
+            run = subprocess.run([DRIVER], input=TYPED, stdout=writer,
+                                 timeout=TIMEOUT, check=False)
+            self.assertEqual(run.returncode, -signal.SIGPIPE)
+        finally:
+            os.close(writer)
+
+
+@contextlib.contextmanager
+def started(**options):
+    """The driver, running; killed on the way out if it has not ended, so a
+    failing test fails at once instead of waiting on a driver that waits."""
+    driver = subprocess.Popen([DRIVER], **options)
+    try:
+        yield driver
+    finally:
+        driver.kill()
+        driver.wait()
+
 
 def converse(test, output_fd, input_fd):
     """Types each of CONSOLE_INPUT once its prompt is showing, never before;
@@ -123,8 +185,7 @@ class PromptFlushTest(unittest.TestCase):
     output."""
 
     def test_each_prompt_arrives_before_its_input(self):
-        with subprocess.Popen([DRIVER], stdin=subprocess.PIPE,
-                              stdout=subprocess.PIPE) as driver:
+        with started(stdin=subprocess.PIPE, stdout=subprocess.PIPE) as driver:
             output = converse(self, driver.stdout.fileno(),
                               driver.stdin.fileno())
             self.assertEqual(driver.wait(timeout=TIMEOUT), 0)
@@ -136,12 +197,14 @@ class ConsoleTest(unittest.TestCase):
 
     def test_screen(self):
         controller, terminal = os.openpty()
-        with subprocess.Popen([DRIVER], stdin=terminal, stdout=terminal,
-                              stderr=terminal) as driver:
-            os.close(terminal)
-            screen = converse(self, controller, controller)
-            self.assertEqual(driver.wait(timeout=TIMEOUT), 0)
-        os.close(controller)
+        try:
+            with started(stdin=terminal, stdout=terminal,
+                         stderr=terminal) as driver:
+                os.close(terminal)
+                screen = converse(self, controller, controller)
+                self.assertEqual(driver.wait(timeout=TIMEOUT), 0)
+        finally:
+            os.close(controller)
         # The terminal ends lines with a carriage return and a line feed.
         self.assertEqual(screen.replace("\r\n", "\n"), CONSOLE)
 
