@@ -107,6 +107,9 @@ TEST_F(ArithmeticTest, Multiplication) {
           {65'536, 65'536, kNan, 0},
           {65'536, 65'537, kNan, 65'536},
           {46'341, 46'341, kNan, kNan},  // Low 32 bits: -2,147,479,015.
+          // The halves' product reduces to 25,000,001, just past the
+          // pre-check; the full product reduces to -98,603,213.
+          {87, -198'603'131, kNan, -98'603'213},
           {-1'000'000'000, -1'000'000'000, kNan, kNan},
       },
       std::multiplies<>(), kMultiplyAssign);

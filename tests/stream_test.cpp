@@ -81,6 +81,9 @@ TEST_F(IntegerReadTest, ReadingRule) {
       {"2147483648 ", 1, true, kGood, " "},
       {"4294967296 ", 1, true, kGood, " "},
       {"9223372036854775807 ", 1, true, kGood, " "},
+      // 1,000,000,000 so far, then more digits.
+      {"10000000000 ", 1, true, kGood, " "},
+      {"0x3B9ACA000 ", 1, true, kGood, " "},
       // Too long for any built-in type: every digit is taken, stream stays
       // good.
       {"9223372036854775808 5", 1, true, kGood, " 5"},

@@ -137,6 +137,42 @@ TEST_F(IntegerValueTest, OutputIsPlainDecimal) {
   }
 }
 
+// The value is inserted as a signed 32-bit number under whatever base the
+// stream is set to; "NAN" is text in every base.
+TEST_F(IntegerValueTest, OutputFollowsTheStreamsBase) {
+  struct Row {
+    std::ios_base::fmtflags flags;
+    long held;
+    const char* printed;
+  };
+  const Row rows[] = {
+      {std::ios_base::dec, 255, "255"},
+      {std::ios_base::hex, 255, "ff"},
+      {std::ios_base::oct, 255, "377"},
+      {std::ios_base::hex | std::ios_base::showbase, 255, "0xff"},
+      {std::ios_base::hex | std::ios_base::uppercase, 1'000'000'000,
+       "3B9ACA00"},
+      {std::ios_base::dec | std::ios_base::showpos, 7, "+7"},
+      // Two's complement of 32 bits, not of a wider type.
+      {std::ios_base::hex, -1, "ffffffff"},
+      {std::ios_base::oct, -8, "37777777770"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message()
+                 << row.held << " under " << std::hex << row.flags);
+    std::ostringstream out;
+    out.flags(row.flags);
+    out << Integer(row.held);
+    EXPECT_EQ(out.str(), row.printed);
+    EXPECT_EQ(out.flags(), row.flags);
+  }
+  std::ostringstream out;
+  out << std::hex;
+  nan = true;
+  out << Integer(255);
+  EXPECT_EQ(out.str(), "NAN");
+}
+
 TEST_F(IntegerValueTest, ChainedOutputReportsTheNanOnTheFirstValueOnly) {
   const Integer twelve(12);
   const Integer four(4);
