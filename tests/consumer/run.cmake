@@ -1,6 +1,7 @@
-# Installs the build tree into a scratch prefix, then configures, builds and
-# runs the consumer project against it with the same compiler and flags.
-# Expects BUILD_DIR, WORK_DIR, SOURCE_DIR, CXX_COMPILER, CXX_FLAGS.
+# Installs the build tree into a scratch prefix, then builds the consumer
+# against it with the same compiler and flags, once as a CMake project and
+# once with pkg-config, and runs both.
+# Expects BUILD_DIR, WORK_DIR, SOURCE_DIR, CXX_COMPILER, CXX_FLAGS, PKG_CONFIG.
 
 file(REMOVE_RECURSE ${WORK_DIR})
 
@@ -21,4 +22,17 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
 if(NOT output STREQUAL "NAN 599999999\n")
   message(FATAL_ERROR "unexpected output: ${output}")
+endif()
+
+file(GLOB_RECURSE pc_file ${WORK_DIR}/prefix/*/checked.pc)
+get_filename_component(pc_dir "${pc_file}" DIRECTORY)
+run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} ${PKG_CONFIG} --cflags
+    --libs checked)
+separate_arguments(pc_flags UNIX_COMMAND "${output}")
+separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS}")
+run(${CXX_COMPILER} ${flags} ${SOURCE_DIR}/main.cpp ${pc_flags} -o
+    ${WORK_DIR}/pkg-config-consumer)
+run(${WORK_DIR}/pkg-config-consumer)
+if(NOT output STREQUAL "NAN 599999999\n")
+  message(FATAL_ERROR "unexpected output with pkg-config: ${output}")
 endif()
