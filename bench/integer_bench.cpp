@@ -194,35 +194,41 @@ inline bool Equal(I l, I r) { return l == r; }
 
 constexpr std::size_t kCount = 1024;  // Three arrays of 8 KiB stay in L1.
 
+// The two shapes of a value operation, each a `Run` over three arrays.
+
 // out[i] = op(left[i], right[i]) over Integers, or over the values of twins
 // and of plain int32 (which the operations take and return).
-template <typename T, auto kOp, int kCopy = 0>
-[[gnu::noinline]] void Binary(const T* left, const T* right, T* out) {
-  for (std::size_t i = 0; i < kCount; ++i) {
-    if constexpr (std::is_same_v<T, Twin>) {
-      out[i].value = kOp(left[i].value, right[i].value);
-    } else {
-      out[i] = kOp(left[i], right[i]);
+struct Binary {
+  template <typename T, auto kOp, int kCopy>
+  [[gnu::noinline]] static void Run(T* left, T* right, T* out) {
+    for (std::size_t i = 0; i < kCount; ++i) {
+      if constexpr (std::is_same_v<T, Twin>) {
+        out[i].value = kOp(left[i].value, right[i].value);
+      } else {
+        out[i] = kOp(left[i], right[i]);
+      }
     }
   }
-}
+};
 
 // t = in[i]; out[i] = op(t); kept[i] = t: the value a postfix operator
 // returns and the object's new value, both kept.
-template <typename T, auto kOp, int kCopy = 0>
-[[gnu::noinline]] void Step(const T* in, T* kept, T* out) {
-  for (std::size_t i = 0; i < kCount; ++i) {
-    if constexpr (std::is_same_v<T, Twin>) {
-      std::int32_t object = in[i].value;
-      out[i].value = kOp(object);
-      kept[i].value = object;
-    } else {
-      T object = in[i];
-      out[i] = kOp(object);
-      kept[i] = object;
+struct Step {
+  template <typename T, auto kOp, int kCopy>
+  [[gnu::noinline]] static void Run(T* in, T* kept, T* out) {
+    for (std::size_t i = 0; i < kCount; ++i) {
+      if constexpr (std::is_same_v<T, Twin>) {
+        std::int32_t object = in[i].value;
+        out[i].value = kOp(object);
+        kept[i].value = object;
+      } else {
+        T object = in[i];
+        out[i] = kOp(object);
+        kept[i] = object;
+      }
     }
   }
-}
+};
 
 // The number of pairs for which op answers true.
 template <typename T, auto kOp, int kCopy = 0>
@@ -378,71 +384,41 @@ bool ResultsAgree(const BinaryData& data, bool integer_flag, bool twin_flag,
   return true;
 }
 
-// Registers an operation with two operands and a value result. `raw_pairs`
-// may differ from `pairs` where the bare operation needs it (no zero
-// divisor).
-template <auto kIntegerOp, auto kTwinOp, auto kRawOp>
-void AddBinary(const std::string& name, const std::vector<Pair>& pairs,
-               const std::vector<Pair>& raw_pairs, double failing) {
+// Registers an operation with a value result, run by `Kernel` (Binary or
+// Step; a Step's right arrays receive the new values). `raw_pairs` may
+// differ from `pairs` where the bare operation needs it (no zero divisor).
+template <typename Kernel, auto kIntegerOp, auto kTwinOp, auto kRawOp>
+void AddOperation(const std::string& name, const std::vector<Pair>& pairs,
+                  const std::vector<Pair>& raw_pairs, double failing) {
   auto& data = *binary_data.emplace_back(std::make_unique<BinaryData>(
       BinaryData{Arrays<Integer>(pairs), Arrays<Twin>(pairs),
                  Arrays<std::int32_t>(raw_pairs)}));
+  const auto integer = [&data] {
+    Kernel::template Run<Integer, kIntegerOp, 0>(
+        data.integers.left, data.integers.right, data.integers.out);
+  };
+  const auto twin = [&data] {
+    Kernel::template Run<Twin, kTwinOp, 0>(data.twins.left, data.twins.right,
+                                           data.twins.out);
+  };
   checked::nan = false;
-  Binary<Integer, kIntegerOp>(data.integers.left, data.integers.right,
-                              data.integers.out);
+  integer();
   const bool integer_flag = checked::nan;
   checked::nan = false;
-  Binary<Twin, kTwinOp>(data.twins.left, data.twins.right, data.twins.out);
+  twin();
   if (!ResultsAgree(data, integer_flag, checked::nan, name)) {
     std::exit(1);
   }
   Case c{name, failing, kCount, 200, {}};
-  c.variants[kInteger].run = [&data] {
-    Binary<Integer, kIntegerOp>(data.integers.left, data.integers.right,
-                                data.integers.out);
-  };
-  c.variants[kTwin].run = [&data] {
-    Binary<Twin, kTwinOp>(data.twins.left, data.twins.right, data.twins.out);
-  };
+  c.variants[kInteger].run = integer;
+  c.variants[kTwin].run = twin;
   c.variants[kTwinCopy].run = [&data] {
-    Binary<Twin, kTwinOp, 1>(data.twins.left, data.twins.right, data.twins.out);
+    Kernel::template Run<Twin, kTwinOp, 1>(data.twins.left, data.twins.right,
+                                           data.twins.out);
   };
   c.variants[kRaw].run = [&data] {
-    Binary<std::int32_t, kRawOp>(data.raws.left, data.raws.right,
-                                 data.raws.out);
-  };
-  cases.push_back(std::move(c));
-}
-
-// Registers a postfix operator: the right arrays receive the new values.
-template <auto kIntegerOp, auto kTwinOp, auto kRawOp>
-void AddStep(const std::string& name, const std::vector<Pair>& values,
-             double failing) {
-  auto& data = *binary_data.emplace_back(std::make_unique<BinaryData>(
-      BinaryData{Arrays<Integer>(values), Arrays<Twin>(values),
-                 Arrays<std::int32_t>(values)}));
-  checked::nan = false;
-  Step<Integer, kIntegerOp>(data.integers.left, data.integers.right,
-                            data.integers.out);
-  const bool integer_flag = checked::nan;
-  checked::nan = false;
-  Step<Twin, kTwinOp>(data.twins.left, data.twins.right, data.twins.out);
-  if (!ResultsAgree(data, integer_flag, checked::nan, name)) {
-    std::exit(1);
-  }
-  Case c{name, failing, kCount, 200, {}};
-  c.variants[kInteger].run = [&data] {
-    Step<Integer, kIntegerOp>(data.integers.left, data.integers.right,
-                              data.integers.out);
-  };
-  c.variants[kTwin].run = [&data] {
-    Step<Twin, kTwinOp>(data.twins.left, data.twins.right, data.twins.out);
-  };
-  c.variants[kTwinCopy].run = [&data] {
-    Step<Twin, kTwinOp, 1>(data.twins.left, data.twins.right, data.twins.out);
-  };
-  c.variants[kRaw].run = [&data] {
-    Step<std::int32_t, kRawOp>(data.raws.left, data.raws.right, data.raws.out);
+    Kernel::template Run<std::int32_t, kRawOp, 0>(
+        data.raws.left, data.raws.right, data.raws.out);
   };
   cases.push_back(std::move(c));
 }
@@ -566,37 +542,37 @@ void AddOperations() {
       share_of(negations, [](V v) { return Outside(-v, kNarrow); });
 
   // clang-format off
-  AddBinary<integer::Sum, twin::Sum, int32::Sum>(
+  AddOperation<Binary, integer::Sum, twin::Sum, int32::Sum>(
       "a + b", sums, sums, sum_share);
-  AddBinary<integer::Difference, twin::Difference, int32::Difference>(
+  AddOperation<Binary, integer::Difference, twin::Difference, int32::Difference>(
       "a - b", differences, differences, difference_share);
-  AddBinary<integer::Product, twin::Product, int32::Product>(
+  AddOperation<Binary, integer::Product, twin::Product, int32::Product>(
       "a * b", products, products, product_share);
-  AddBinary<integer::Quotient, twin::Quotient, int32::Quotient>(
+  AddOperation<Binary, integer::Quotient, twin::Quotient, int32::Quotient>(
       "a / b", divisions, raw_divisions, zero_share);
-  AddBinary<integer::Remainder, twin::Remainder, int32::Remainder>(
+  AddOperation<Binary, integer::Remainder, twin::Remainder, int32::Remainder>(
       "a % b", divisions, raw_divisions, zero_share);
-  AddBinary<integer::AddTo, twin::Sum, int32::Sum>(
+  AddOperation<Binary, integer::AddTo, twin::Sum, int32::Sum>(
       "a += b", sums, sums, sum_share);
-  AddBinary<integer::SubtractFrom, twin::Difference, int32::Difference>(
+  AddOperation<Binary, integer::SubtractFrom, twin::Difference, int32::Difference>(
       "a -= b", differences, differences, difference_share);
-  AddBinary<integer::MultiplyBy, twin::LowProduct, int32::Product>(
+  AddOperation<Binary, integer::MultiplyBy, twin::LowProduct, int32::Product>(
       "a *= b", products, products, product_share);
-  AddBinary<integer::DivideBy, twin::Quotient, int32::Quotient>(
+  AddOperation<Binary, integer::DivideBy, twin::Quotient, int32::Quotient>(
       "a /= b", divisions, raw_divisions, zero_share);
-  AddBinary<integer::ReduceBy, twin::Remainder, int32::Remainder>(
+  AddOperation<Binary, integer::ReduceBy, twin::Remainder, int32::Remainder>(
       "a %= b", divisions, raw_divisions, zero_share);
-  AddBinary<integer::PrefixIncrement, twin::PrefixIncrement, int32::PrefixIncrement>(
+  AddOperation<Binary, integer::PrefixIncrement, twin::PrefixIncrement, int32::PrefixIncrement>(
       "++a", increments, increments, increment_share);
-  AddStep<integer::PostfixIncrement, twin::PostfixIncrement, int32::PostfixIncrement>(
-      "a++", increments, increment_share);
-  AddBinary<integer::PrefixDecrement, twin::PrefixDecrement, int32::PrefixDecrement>(
+  AddOperation<Step, integer::PostfixIncrement, twin::PostfixIncrement, int32::PostfixIncrement>(
+      "a++", increments, increments, increment_share);
+  AddOperation<Binary, integer::PrefixDecrement, twin::PrefixDecrement, int32::PrefixDecrement>(
       "--a", decrements, decrements, decrement_share);
-  AddStep<integer::PostfixDecrement, twin::PostfixDecrement, int32::PostfixDecrement>(
-      "a--", decrements, decrement_share);
-  AddBinary<integer::Negation, twin::Negation, int32::Minus>(
+  AddOperation<Step, integer::PostfixDecrement, twin::PostfixDecrement, int32::PostfixDecrement>(
+      "a--", decrements, decrements, decrement_share);
+  AddOperation<Binary, integer::Negation, twin::Negation, int32::Minus>(
       "~a", negations, negations, negation_share);
-  AddBinary<integer::Minus, twin::Minus, int32::Minus>(
+  AddOperation<Binary, integer::Minus, twin::Minus, int32::Minus>(
       "-a", wide, wide, 0);
   AddComparison<integer::Less, twin::Less, int32::Less>("a < b", wide);
   AddComparison<integer::Equal, twin::Equal, int32::Equal>("a == b", equal_half);
