@@ -140,6 +140,7 @@ class Integer {
   constexpr Integer(T first) noexcept;
 
   // Refused: converting would drop the fraction silently. Round or cast.
+  // Compilers quote this line when they refuse, hence its own comment.
   template <std::floating_point F>
   Integer(F first) = delete;  // Floating point is refused: cast it first.
 
