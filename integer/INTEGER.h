@@ -27,8 +27,8 @@
 // `std::int32_t`: division truncates toward zero, the remainder takes the sign
 // of the dividend, and a product keeps the low 32 bits of the exact product.
 //
-// Every integer type converts implicitly and is tested on its whole value, so
-// `Integer(~0ULL)` is a NaN result, not -1. Floating point does not convert:
+// Every integer type (and unscoped enumeration) converts implicitly and is
+// tested on its whole value, so `Integer(~0ULL)` is a NaN result, not -1. Floating point does not convert:
 // a fraction would be dropped silently, so say with a cast what should happen
 // to it.
 //
@@ -92,6 +92,11 @@ template <typename T>
 concept OtherInteger = !std::is_class_v<T> && !std::same_as<T, long> &&
                        std::numeric_limits<T>::is_integer;
 
+// An enumeration that converts implicitly, as unscoped ones do.
+template <typename E>
+concept UnscopedEnum =
+    std::is_enum_v<E> && std::is_convertible_v<E, std::underlying_type_t<E>>;
+
 // Whether `value` lies within the range, compared on its whole value in its
 // own type (no conversion can wrap it into range first).
 template <typename T>
@@ -138,6 +143,12 @@ class Integer {
   template <detail::OtherInteger T>
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr Integer(T first) noexcept;
+
+  // An unscoped enumerator, tested as a value of its underlying type.
+  template <detail::UnscopedEnum E>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  constexpr Integer(E first) noexcept
+      : Integer(static_cast<std::underlying_type_t<E>>(first)) {}
 
   // Refused: converting would drop the fraction silently. Round or cast.
   // Compilers quote this line when they refuse, hence its own comment.

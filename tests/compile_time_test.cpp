@@ -86,6 +86,8 @@ static_assert(std::is_nothrow_convertible_v<signed char, Integer>);
 static_assert(std::is_nothrow_convertible_v<char, Integer>);
 static_assert(std::is_nothrow_convertible_v<char8_t, Integer>);
 static_assert(std::is_nothrow_convertible_v<bool, Integer>);
+enum class Scoped { kOne = 1 };
+static_assert(!std::is_constructible_v<Integer, Scoped>);
 static_assert(!std::is_constructible_v<Integer, float>);
 static_assert(!std::is_constructible_v<Integer, double>);
 static_assert(!std::is_constructible_v<Integer, long double>);

@@ -22,6 +22,9 @@ using ConversionTest = IntegerTest;
 __extension__ using Int128 = __int128;  // An extension, and as such fine.
 #endif
 
+enum Wide : unsigned long long { kWide = 4'294'967'301ULL, kSmall = 7 };
+enum Plain { kPlain = -3 };
+
 // Each row builds an Integer from one value of one type. A test that saw the
 // value only after a conversion to long or to 32 bits would keep the wrapped
 // or truncated value given in the comment.
@@ -63,6 +66,11 @@ TEST_F(ConversionTest, EveryIntegerTypeIsTestedOnItsWholeValue) {
       {"'a'", [] { return Integer('a'); }, 97},
       {"U'\\U0010FFFF'", [] { return Integer(U'\U0010FFFF'); }, 0x10FFFF},
       {"true", [] { return Integer(true); }, 1},
+      {"2^32 + 5 as an unsigned long long enumerator",  // 5
+       [] { return Integer(kWide); }, kNanResult},
+      {"7 as an unsigned long long enumerator", [] { return Integer(kSmall); },
+       7},
+      {"-3 as an int enumerator", [] { return Integer(kPlain); }, -3},
 #ifdef __SIZEOF_INT128__
       {"2^64 as __int128",  // 0
        [] { return Integer(static_cast<Int128>(1) << 64); }, kNanResult},
