@@ -28,9 +28,9 @@
 // of the dividend, and a product keeps the low 32 bits of the exact product.
 //
 // Every integer type (and unscoped enumeration) converts implicitly and is
-// tested on its whole value, so `Integer(~0ULL)` is a NaN result, not -1. Floating point does not convert:
-// a fraction would be dropped silently, so say with a cast what should happen
-// to it.
+// tested on its whole value, so `Integer(~0ULL)` is a NaN result, not -1.
+// Floating point does not convert: a fraction would be dropped silently, so
+// say with a cast what should happen to it.
 //
 // Everything but stream I/O is `constexpr`. A constant expression cannot
 // raise the flag, so one that would give a NaN result does not compile.
@@ -95,7 +95,7 @@ concept OtherInteger = !std::is_class_v<T> && !std::same_as<T, long> &&
 // An enumeration that converts implicitly, as unscoped ones do.
 template <typename E>
 concept UnscopedEnum =
-    std::is_enum_v<E> && std::is_convertible_v<E, std::underlying_type_t<E>>;
+    std::is_enum_v<E> && std::is_convertible_v<E, std::underlying_type_t<E> >;
 
 // Whether `value` lies within the range, compared on its whole value in its
 // own type (no conversion can wrap it into range first).
@@ -148,7 +148,7 @@ class Integer {
   template <detail::UnscopedEnum E>
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr Integer(E first) noexcept
-      : Integer(static_cast<std::underlying_type_t<E>>(first)) {}
+      : Integer(static_cast<std::underlying_type_t<E> >(first)) {}
 
   // Refused: converting would drop the fraction silently. Round or cast.
   // Compilers quote this line when they refuse, hence its own comment.
