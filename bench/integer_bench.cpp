@@ -672,6 +672,8 @@ template <bool kChecked, int kCopy = 0>
   return sum;
 }
 
+// The operands of an array workload, one copy per variant, and where each
+// variant writes its result.
 struct WorkloadData {
   std::vector<Integer> integer_left;
   std::vector<Integer> integer_right;
@@ -682,9 +684,6 @@ struct WorkloadData {
   std::vector<Twin> twin_copy_right;
   std::vector<std::int32_t> raw_left;
   std::vector<std::int32_t> raw_right;
-  std::string text;
-  std::istringstream stream;
-  std::int64_t sink = 0;
   Integer integer_result;
   Twin twin_result{};
   std::int32_t raw_result = 0;
@@ -703,9 +702,16 @@ struct WorkloadData {
   }
 };
 
+// The text the reading workload reads, rewound before each pass.
+struct ReadingData {
+  std::string text;
+  std::istringstream stream;
+  std::int64_t sink = 0;
+};
+
 WorkloadData reduction;
 WorkloadData dot;
-WorkloadData reading;
+ReadingData reading;
 
 void AddWorkloads() {
   // Summands that keep the running sum near 0, and at 1 in 100 places one
