@@ -9,33 +9,52 @@
 //   * the process-wide flag `checked::nan` is raised.
 //
 // The flag, not the value, carries the NaN state. A NaN result computes on as
-// the number 1, and the next `operator<<` of *any* Integer prints "NAN"
-// instead of its value, then lowers the flag. Nothing else reads or lowers it,
-// so a NaN raised anywhere in an expression shows at the next output.
+// the number 1, and the next output of *any* Integer (operator<<, to_chars,
+// to_string, std::format, fmt::format) writes "NAN" instead of its value,
+// then lowers the flag. Nothing else reads or lowers it, so a NaN raised
+// anywhere in an expression shows at the next output.
 //
-// Limits differ by operator family; both ends are always allowed:
+// What each operation gives; every limit includes both its ends:
 //
-//   construction, operator>>, +=, -=    -1,000,000,000..1,000,000,000
-//   *=, /=, ++, --, ~                   -100,000,000..100,000,000
-//   binary + and - also pre-check       half of left (+/-) half of right
-//                                       within -500,000,000..500,000,000
-//   binary * also pre-checks            (half of left) * (half of right),
-//                                       low 32 bits, within +-25,000,000
-//   %=                                  none
+//   operation                    a NaN result exactly when
+//   Integer(n), operator>>       n leaves -1,000,000,000..1,000,000,000
+//   + - += -=                    the exact result leaves that range
+//   * *=                         the exact product leaves
+//                                -100,000,000..100,000,000
+//   / /=                         the divisor is 0, or the quotient (truncated
+//                                toward zero) leaves -100,000,000..100,000,000
+//   % %=                         the divisor is 0 (the remainder takes the
+//                                sign of the dividend)
+//   prefix ++ --                 the new value leaves -100,000,000..100,000,000
+//   postfix ++ --                the new value does (the object is the NaN
+//                                result) or the old one does (the returned
+//                                value is)
+//   ~ (negation, not bitwise)    the negation leaves -100,000,000..100,000,000
+//   unary + -, comparisons       never
 //
-// A zero divisor gives a NaN result. Otherwise arithmetic is that of
-// `std::int32_t`: division truncates toward zero, the remainder takes the sign
-// of the dividend, and a product keeps the low 32 bits of the exact product.
+// Binary +, - and * also pre-check their halved operands; those pre-checks
+// refuse nothing that the exact tests above do not (each proof stands beside
+// its operator), so the table is the whole rule.
 //
-// Every integer type (and unscoped enumeration) converts implicitly and is
-// tested on its whole value, so `Integer(~0ULL)` is a NaN result, not -1.
-// Floating point does not convert: a fraction would be dropped silently, so
-// say with a cast what should happen to it.
+// Conversions: every integer type (and unscoped enumeration) converts
+// implicitly and is tested on its whole value, so `Integer(~0ULL)` is a NaN
+// result, not -1. Nothing else converts. Floating point of every kind would
+// lose its fraction silently; a class that converts to a number (an atomic,
+// an integral_constant, a handle) would pick one of its conversions behind
+// the caller's back. Say which value is meant: `Integer(std::lround(d))`,
+// `Integer(a.load())`, `Integer(static_cast<long long>(c))`.
 //
-// Everything but stream I/O is `constexpr`. A constant expression cannot
-// raise the flag, so one that would give a NaN result does not compile.
+// Everything but text I/O is `constexpr`. A constant expression cannot raise
+// the flag, so one that would give a NaN result does not compile.
 //
-// Not thread-safe: `nan` is one unsynchronised variable shared by all values.
+// Threads: `nan` is one flag for the whole process. The library reads and
+// writes it atomically, so using Integers on several threads is no data race,
+// but a NaN result on one thread shows at the next output on any thread. Use
+// Integer on one thread at a time, or accept that.
+//
+// Text beyond the streams lives in its own headers, so that this one stays
+// cheap to include: integer/text.h (to_chars, from_chars, to_string),
+// integer/format.h (std::format) and integer/fmt.h ({fmt}).
 
 #ifndef CHECKED_INTEGER_INTEGER_H_
 #define CHECKED_INTEGER_INTEGER_H_
@@ -48,12 +67,20 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <limits>
 #include <type_traits>
+#include <typeindex>  // The primary std::hash, far cheaper than <functional>.
+#if !defined(__GNUC__)
+#include <atomic>
+#endif
 
 namespace checked {
+
+// Raised by every operation that produces a NaN result; read and lowered only
+// by the outputs. Starts lowered. Callers may read and set it; the library's
+// own accesses are atomic.
+extern bool nan;
 
 namespace detail {
 
@@ -61,27 +88,23 @@ namespace detail {
 inline constexpr std::int32_t kRange = 1'000'000'000;
 // The limit of *=, /=, the increments and decrements, and ~.
 inline constexpr std::int32_t kNarrowLimit = 100'000'000;
-// The pre-check of binary *, on the product of the halved operands.
-inline constexpr std::int32_t kHalfProductLimit = 25'000'000;
 
-// Whether low <= value <= high, as one unsigned compare.
-constexpr bool Within(std::int32_t value, std::int32_t low,
-                      std::int32_t high) noexcept {
-  return static_cast<std::uint32_t>(value) - static_cast<std::uint32_t>(low) <=
+// Whether an operation's result lies within low..high, as one unsigned
+// compare.
+constexpr bool WithinLimit(std::int32_t result, std::int32_t low,
+                           std::int32_t high) noexcept {
+  return static_cast<std::uint32_t>(result) - static_cast<std::uint32_t>(low) <=
          static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
 }
 
-constexpr bool Within(std::int32_t value, std::int32_t limit) noexcept {
-  return Within(value, -limit, limit);
+constexpr bool WithinLimit(std::int32_t result, std::int32_t limit) noexcept {
+  return WithinLimit(result, -limit, limit);
 }
 
-// The low 32 bits of the exact product, read as a two's complement value.
-// Unsigned arithmetic wraps by definition, and its 32-bit product is those
-// bits; a 64-bit product would cost a wider multiply and sign extensions.
-constexpr std::int32_t LowProduct(std::int32_t left,
-                                  std::int32_t right) noexcept {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(left) *
-                                   static_cast<std::uint32_t>(right));
+// The same for a 64-bit result (an exact product).
+constexpr bool WithinLimit(std::int64_t result, std::int32_t limit) noexcept {
+  return static_cast<std::uint64_t>(result) + static_cast<std::uint64_t>(limit) <=
+         2 * static_cast<std::uint64_t>(limit);
 }
 
 // The built-in integer types, extended ones such as __int128 included even
@@ -97,10 +120,26 @@ template <typename E>
 concept UnscopedEnum =
     std::is_enum_v<E> && std::is_convertible_v<E, std::underlying_type_t<E> >;
 
-// Whether `value` lies within the range, compared on its whole value in its
-// own type (no conversion can wrap it into range first).
+// A class or union, which converts to a number only by a conversion of its
+// own.
 template <typename T>
-constexpr bool InRange(T value) noexcept {
+concept ConvertingClass = (std::is_class_v<T> || std::is_union_v<T>) &&
+                          std::is_convertible_v<T, long>;
+
+// Any other type that converts to a number without being an integer:
+// floating point of every kind, the extended ones (__float128, _Float16)
+// included, which neither std::floating_point nor std::is_scalar counts.
+template <typename T>
+concept NonIntegerNumber = !std::is_class_v<T> && !std::is_union_v<T> &&
+                           !std::is_enum_v<T> &&
+                           !std::numeric_limits<T>::is_integer &&
+                           std::is_convertible_v<T, long>;
+
+// Whether `value`, of any integer type, lies within the range rule, compared
+// on its whole value in its own type (no conversion can wrap it into range
+// first).
+template <typename T>
+constexpr bool FitsTheRange(T value) noexcept {
   // 2^29 <= 1,000,000,000: a type of at most 29 value bits (bool, the chars,
   // short) holds nothing outside the range.
   if constexpr (std::numeric_limits<T>::digits <= 29) {
@@ -117,11 +156,29 @@ constexpr bool InRange(T value) noexcept {
 // the expression fail to compile, with this name in the error.
 inline void NanResultInAConstantExpression() noexcept {}
 
-}  // namespace detail
+// The library's accesses to the flag are relaxed atomics, which are plain
+// loads and stores on x86 and ARM. (libc++ 16 has no std::atomic_ref; GCC and
+// Clang share these builtins.)
 
-// Raised by every operation that produces a NaN result; read and lowered only
-// by operator<<. Starts lowered.
-extern bool nan;
+// Whether the flag was raised; lowers it. Only a raised flag is written, so
+// outputs of good values leave its cache line shared.
+inline bool TakeNan() noexcept {
+#if defined(__GNUC__)
+  const bool raised = __atomic_load_n(&nan, __ATOMIC_RELAXED);
+  if (raised) {
+    __atomic_store_n(&nan, false, __ATOMIC_RELAXED);
+  }
+#else
+  const std::atomic_ref<bool> flag(nan);
+  const bool raised = flag.load(std::memory_order_relaxed);
+  if (raised) {
+    flag.store(false, std::memory_order_relaxed);
+  }
+#endif
+  return raised;
+}
+
+}  // namespace detail
 
 class Integer {
  public:
@@ -150,10 +207,15 @@ class Integer {
   constexpr Integer(E first) noexcept
       : Integer(static_cast<std::underlying_type_t<E> >(first)) {}
 
-  // Refused: converting would drop the fraction silently. Round or cast.
-  // Compilers quote this line when they refuse, hence its own comment.
-  template <std::floating_point F>
-  Integer(F first) = delete;  // Floating point is refused: cast it first.
+  // Refused, floating point of every kind: the fraction would be dropped
+  // silently. The parameter's name is what compilers print.
+  template <detail::NonIntegerNumber FloatingPointIsRefused>
+  Integer(FloatingPointIsRefused first) = delete;
+
+  // Refused, a class that converts to a number: which conversion, and when,
+  // is the class's business; name the value (`a.load()`, a cast) instead.
+  template <detail::ConvertingClass ClassIsRefused>
+  Integer(ClassIsRefused first) = delete;
 
   // Copying carries the value over and never touches `nan`.
   constexpr Integer(const Integer& original) noexcept
@@ -203,8 +265,8 @@ class Integer {
   // Fails when the difference leaves the range.
   constexpr Integer& operator-=(const Integer& rightside) noexcept;
 
-  // Keeps the low 32 bits of the product; fails when they, read as signed,
-  // leave -100,000,000..100,000,000.
+  // Fails when the exact product leaves -100,000,000..100,000,000; a product
+  // beyond 32 bits never wraps back into it.
   constexpr Integer& operator*=(const Integer& rightside) noexcept;
 
   // Truncates toward zero; fails on a zero divisor (without dividing) or when
@@ -227,15 +289,6 @@ class Integer {
   [[nodiscard]] constexpr std::int32_t value() const noexcept { return dataIn; }
 
  private:
-  friend std::ostream& operator<<(std::ostream& streamout,
-                                  const Integer& value);
-  friend std::istream& operator>>(std::istream& streamin, Integer& value);
-  friend constexpr Integer operator+(const Integer& left,
-                                     const Integer& right) noexcept;
-  friend constexpr Integer operator-(const Integer& left,
-                                     const Integer& right) noexcept;
-  friend constexpr Integer operator*(const Integer& left,
-                                     const Integer& right) noexcept;
   friend constexpr Integer operator/(const Integer& left,
                                      const Integer& right) noexcept;
   friend constexpr Integer operator%(const Integer& left,
@@ -252,13 +305,15 @@ class Integer {
   // Raises `nan` and holds the sentinel 1.
   constexpr void becomeNan() noexcept;
 
-  // Holds `first` when it lies within the range, else becomes a NaN result.
+  // Holds `first`, of any integer type, when its whole value lies within the
+  // range; else becomes a NaN result.
   template <typename T>
-  constexpr void storeInRange(T first) noexcept;
+  constexpr void convertFrom(T first) noexcept;
 
-  // Holds `candidate` when it lies within -limit..limit, else becomes a NaN
-  // result.
-  constexpr void store(std::int32_t candidate, std::int32_t limit) noexcept;
+  // Holds an operation's `result` when it lies within -limit..limit; else
+  // becomes a NaN result.
+  template <typename Result>
+  constexpr void keepWithin(Result result, std::int32_t limit) noexcept;
 
   std::int32_t dataIn = 0;
   char error[4];  // Unused: never set, copied or read at run time.
@@ -267,16 +322,20 @@ class Integer {
 // Stream I/O ----------------------------------------------------------------
 
 // Writes "NAN" while `nan` is raised, else the value in the stream's format
-// (decimal by default). Lowers `nan` every time, whether or not the write
-// succeeded.
+// (decimal by default). Lowers `nan` every time: when the write succeeds,
+// fails, or throws.
 std::ostream& operator<<(std::ostream& streamout, const Integer& value);
+std::wostream& operator<<(std::wostream& streamout, const Integer& value);
 
 // Reads a whole number whose base follows its prefix ("0x" hex, "0" octal,
 // else decimal), whatever the stream's own base setting. A number outside the
 // range, of any length, is a NaN result and leaves the stream good. Text that
 // does not begin a number stores 0 and fails the stream; a stream that is not
-// good stores nothing. Never lowers `nan`.
+// good stores nothing. A stream buffer that throws, at any point, makes the
+// stream bad, and the exception goes on only if the stream's exception mask
+// asks for badbit. Never lowers `nan`.
 std::istream& operator>>(std::istream& streamin, Integer& value);
+std::wistream& operator>>(std::wistream& streamin, Integer& value);
 
 // Binary arithmetic ---------------------------------------------------------
 //
@@ -284,20 +343,15 @@ std::istream& operator>>(std::istream& streamin, Integer& value);
 // copy, behind a guard of its own; a failing guard gives a NaN result without
 // calling it. The operands are never changed.
 
-// Guard: half of `left` plus half of `right` (each truncated toward zero)
-// within -500,000,000..500,000,000. Gives a NaN result exactly when the exact
-// sum leaves the range.
+// Gives a NaN result exactly when the exact sum leaves the range.
 [[nodiscard]] constexpr Integer operator+(const Integer& left,
                                           const Integer& right) noexcept;
 
-// Guard: half of `left` minus half of `right` within
-// -500,000,000..500,000,000. Gives a NaN result exactly when the exact
-// difference leaves the range.
+// Gives a NaN result exactly when the exact difference leaves the range.
 [[nodiscard]] constexpr Integer operator-(const Integer& left,
                                           const Integer& right) noexcept;
 
-// Guard: the low 32 bits of the product of the halves within
-// -25,000,000..25,000,000. Gives the exact product whenever it lies within
+// Gives a NaN result exactly when the exact product leaves
 // -100,000,000..100,000,000.
 [[nodiscard]] constexpr Integer operator*(const Integer& left,
                                           const Integer& right) noexcept;
@@ -311,7 +365,7 @@ std::istream& operator>>(std::istream& streamin, Integer& value);
 [[nodiscard]] constexpr Integer operator%(const Integer& left,
                                           const Integer& right) noexcept;
 
-// Comparison ----------------------------------------------------------------
+// Comparison and hashing ----------------------------------------------------
 //
 // Signed comparison of the values held (a NaN result compares as 1). They
 // never fail and never touch `nan`.
@@ -339,11 +393,19 @@ std::istream& operator>>(std::istream& streamin, Integer& value);
 [[nodiscard]] constexpr bool operator||(const Integer& left,
                                         const Integer& right) noexcept;
 
+// The hash of the value held, equal to std::hash<std::int32_t> of it, so
+// equal Integers hash alike; never touches `nan`. Found by ADL, as
+// boost::hash looks for it; std::hash<Integer> gives the same.
+[[nodiscard]] constexpr std::size_t hash_value(const Integer& value) noexcept {
+  // What libstdc++ and libc++ give for an int: the value itself.
+  return static_cast<std::size_t>(value.value());
+}
+
 // Implementation details follow -------------------------------------------
 
 template <typename T>
-constexpr void Integer::storeInRange(T first) noexcept {
-  if (detail::InRange(first)) [[likely]] {
+constexpr void Integer::convertFrom(T first) noexcept {
+  if (detail::FitsTheRange(first)) [[likely]] {
     // The value is in range, so it converts exactly, whatever its type.
     // NOLINTNEXTLINE(bugprone-signed-char-misuse,cert-str34-c)
     dataIn = static_cast<std::int32_t>(first);
@@ -354,27 +416,35 @@ constexpr void Integer::storeInRange(T first) noexcept {
 
 constexpr Integer::Integer(long first) noexcept {
   initUnused();
-  storeInRange(first);
+  convertFrom(first);
 }
 
 template <detail::OtherInteger T>
 constexpr Integer::Integer(T first) noexcept {
   initUnused();
-  storeInRange(first);
+  convertFrom(first);
 }
 
 constexpr void Integer::becomeNan() noexcept {
   if (std::is_constant_evaluated()) {
     detail::NanResultInAConstantExpression();
+  } else {
+    // The builtin itself, not a helper: g++ refuses an `if` whose branches
+    // both call functions that are not constexpr.
+#if defined(__GNUC__)
+    __atomic_store_n(&nan, true, __ATOMIC_RELAXED);
+#else
+    std::atomic_ref<bool>(nan).store(true, std::memory_order_relaxed);
+#endif
   }
-  nan = true;
   dataIn = 1;
 }
 
-constexpr void Integer::store(std::int32_t candidate,
-                              std::int32_t limit) noexcept {
-  if (detail::Within(candidate, limit)) [[likely]] {
-    dataIn = candidate;
+template <typename Result>
+constexpr void Integer::keepWithin(Result result,
+                                   std::int32_t limit) noexcept {
+  if (detail::WithinLimit(result, limit)) [[likely]] {
+    dataIn = static_cast<std::int32_t>(result);
   } else {
     becomeNan();
   }
@@ -390,7 +460,7 @@ constexpr Integer Integer::operator-() const noexcept {
 }
 
 constexpr Integer Integer::operator++() noexcept {
-  store(dataIn + 1, detail::kNarrowLimit);
+  keepWithin(dataIn + 1, detail::kNarrowLimit);
   return *this;
 }
 
@@ -398,30 +468,30 @@ constexpr Integer Integer::operator++() noexcept {
 // within -limit..limit - 1; only otherwise does each need its own test.
 constexpr Integer Integer::operator++([[maybe_unused]] int ignore) noexcept {
   Integer temp(*this);
-  if (detail::Within(dataIn, -detail::kNarrowLimit, detail::kNarrowLimit - 1))
-      [[likely]] {
+  if (detail::WithinLimit(dataIn, -detail::kNarrowLimit,
+                          detail::kNarrowLimit - 1)) [[likely]] {
     ++dataIn;
   } else {
     ++*this;
-    temp.store(temp.dataIn, detail::kNarrowLimit);
+    temp.keepWithin(temp.dataIn, detail::kNarrowLimit);
   }
   return temp;
 }
 
 constexpr Integer Integer::operator--() noexcept {
-  store(dataIn - 1, detail::kNarrowLimit);
+  keepWithin(dataIn - 1, detail::kNarrowLimit);
   return *this;
 }
 
 // As for ++: one test, within -limit + 1..limit, decides both.
 constexpr Integer Integer::operator--([[maybe_unused]] int ignore) noexcept {
   Integer temp(*this);
-  if (detail::Within(dataIn, -detail::kNarrowLimit + 1, detail::kNarrowLimit))
-      [[likely]] {
+  if (detail::WithinLimit(dataIn, -detail::kNarrowLimit + 1,
+                          detail::kNarrowLimit)) [[likely]] {
     --dataIn;
   } else {
     --*this;
-    temp.store(temp.dataIn, detail::kNarrowLimit);
+    temp.keepWithin(temp.dataIn, detail::kNarrowLimit);
   }
   return temp;
 }
@@ -432,23 +502,25 @@ constexpr Integer Integer::operator+() const noexcept {
 }
 
 constexpr Integer& Integer::operator+=(const Integer& rightside) noexcept {
-  store(dataIn + rightside.dataIn, detail::kRange);
+  keepWithin(dataIn + rightside.dataIn, detail::kRange);
   return *this;
 }
 
 constexpr Integer& Integer::operator-=(const Integer& rightside) noexcept {
-  store(dataIn - rightside.dataIn, detail::kRange);
+  keepWithin(dataIn - rightside.dataIn, detail::kRange);
   return *this;
 }
 
+// Both values lie within the range, so their exact product, at most 10^18 in
+// size, fits 64 bits.
 constexpr Integer& Integer::operator*=(const Integer& rightside) noexcept {
-  store(detail::LowProduct(dataIn, rightside.dataIn), detail::kNarrowLimit);
+  keepWithin(std::int64_t{dataIn} * rightside.dataIn, detail::kNarrowLimit);
   return *this;
 }
 
 constexpr Integer& Integer::operator/=(const Integer& rightside) noexcept {
   if (rightside.dataIn != 0) [[likely]] {
-    store(dataIn / rightside.dataIn, detail::kNarrowLimit);
+    keepWithin(dataIn / rightside.dataIn, detail::kNarrowLimit);
   } else {
     becomeNan();
   }
@@ -466,13 +538,15 @@ constexpr Integer& Integer::operator%=(const Integer& rightside) noexcept {
 
 constexpr Integer Integer::operator~() const noexcept {
   Integer temp(*this);
-  temp.store(-dataIn, detail::kNarrowLimit);
+  temp.keepWithin(-dataIn, detail::kNarrowLimit);
   return temp;
 }
 
-// The pre-check of + and - on the halved operands needs no code of its own:
-// the range test of += and -= refuses everything it refuses. Halving moves
-// each operand at most 1/2 toward zero, so
+// Binary + and - pre-check the halved operands: half of left plus (minus)
+// half of right, each truncated toward zero, within
+// -500,000,000..500,000,000. That needs no code of its own, as the range test
+// of += and -= refuses everything it refuses. Halving moves each operand at
+// most 1/2 toward zero, so
 //   * a sum within the range has halves summing to within +-500,000,000
 //     (the pre-check passes), and
 //   * halves summing beyond it, to 500,000,001 or more in size, come from
@@ -495,15 +569,18 @@ constexpr Integer operator-(const Integer& left,
   return temp;
 }
 
+// Binary * pre-checks the product of the halved operands against
+// -25,000,000..25,000,000. That needs no code either: it refuses nothing that
+// the exact test of *= passes. Halving truncates toward zero, so each half is
+// at most half its operand in size, and the halves' product at most a quarter
+// of the exact product. An exact product within -100,000,000..100,000,000
+// thus has a halves' product within -25,000,000..25,000,000, which fits 32
+// bits exactly (its low 32 bits are itself), and the pre-check passes.
+
 constexpr Integer operator*(const Integer& left,
                             const Integer& right) noexcept {
   Integer temp(left);
-  const std::int32_t q = detail::LowProduct(left.dataIn / 2, right.dataIn / 2);
-  if (detail::Within(q, detail::kHalfProductLimit)) [[likely]] {
-    temp *= right;
-  } else {
-    temp.becomeNan();
-  }
+  temp *= right;
   return temp;
 }
 
@@ -613,11 +690,12 @@ class std::numeric_limits<checked::Integer> {
   static constexpr checked::Integer denorm_min() noexcept { return {}; }
 };
 
-// Hashes the value held, so equal Integers hash alike; never touches `nan`.
+// As checked::hash_value.
 template <>
 struct std::hash<checked::Integer> {
-  std::size_t operator()(const checked::Integer& value) const noexcept {
-    return std::hash<std::int32_t>{}(value.value());
+  constexpr std::size_t operator()(
+      const checked::Integer& value) const noexcept {
+    return checked::hash_value(value);
   }
 };
 

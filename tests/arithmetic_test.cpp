@@ -97,19 +97,23 @@ TEST_F(ArithmeticTest, Multiplication) {
           {10'000, 10'000, 100'000'000, 100'000'000},
           {-10'000, 10'000, -100'000'000, -100'000'000},
           {10'001, 10'000, kNan, kNan},
-          // Pre-check of the halves: 25,005,000.
+          {2, 50'000'000, 100'000'000, 100'000'000},
+          {2, 50'000'001, kNan, kNan},
+          {-2, 50'000'000, -100'000'000, -100'000'000},
+          {-2, -50'000'001, kNan, kNan},
           {10'002, 10'000, kNan, kNan},
           {1, 100'000'001, kNan, kNan},
           {2, 754'333'455, kNan, kNan},
           {-2, 822'344'234, kNan, kNan},
-          // Products beyond 32 bits keep their low 32 bits.
-          {131'072, 131'072, 0, 0},
-          {65'536, 65'536, kNan, 0},
-          {65'536, 65'537, kNan, 65'536},
-          {46'341, 46'341, kNan, kNan},  // Low 32 bits: -2,147,479,015.
-          // The halves' product reduces to 25,000,001, just past the
-          // pre-check; the full product reduces to -98,603,213.
-          {87, -198'603'131, kNan, -98'603'213},
+          // Exact products beyond 32 bits whose low 32 bits lie within the
+          // limit: never wrapped back into it.
+          {131'072, 131'072, kNan, kNan},         // Low 32 bits: 0.
+          {65'536, 65'536, kNan, kNan},           // 0.
+          {65'536, 65'537, kNan, kNan},           // 65,536.
+          {1'282, 13'400'834, kNan, kNan},        // 4.
+          {99'999'998, 500'000'002, kNan, kNan},  // -15,337,476.
+          {87, -198'603'131, kNan, kNan},         // -98,603,213.
+          {46'341, 46'341, kNan, kNan},           // -2,147,479,015.
           {-1'000'000'000, -1'000'000'000, kNan, kNan},
       },
       std::multiplies<>(), kMultiplyAssign);
@@ -165,7 +169,7 @@ TEST_F(ArithmeticTest, CompoundAssignmentWithItself) {
       {"+=", kAddAssign, 600'000'000, kNan},
       {"-=", kSubtractAssign, -21, 0},
       {"*=", kMultiplyAssign, -9'000, 81'000'000},
-      {"*=", kMultiplyAssign, 65'536, 0},
+      {"*=", kMultiplyAssign, 65'536, kNan},
       {"/=", kDivideAssign, -21, 1},
       {"/=", kDivideAssign, 0, kNan},
       {"%=", kRemainderAssign, 21, 0},

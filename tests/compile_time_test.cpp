@@ -21,7 +21,7 @@ static_assert(Integer(kFive).value() == 5);
 static_assert((kFive + Integer(1'000'000'000 - 5)).value() == 1'000'000'000);
 static_assert((kFive - Integer(7)).value() == -2);
 static_assert((Integer(10'000) * Integer(-10'000)).value() == -100'000'000);
-static_assert((Integer(131'072) * Integer(131'072)).value() == 0);
+static_assert((Integer(-9'999) * Integer(10'001)).value() == -99'999'999);
 static_assert((Integer(-7) / Integer(2)).value() == -3);
 static_assert((Integer(-7) % Integer(2)).value() == -1);
 static_assert((-kFive).value() == -5 && (+kFive).value() == 5);
@@ -37,7 +37,7 @@ constexpr std::int32_t After(long start, Operation operation) {
 static_assert(After(999'999'999, [](Integer& a) { a += 1; }) == 1'000'000'000);
 static_assert(After(0, [](Integer& a) { a -= 1'000'000'000; }) ==
               -1'000'000'000);
-static_assert(After(65'536, [](Integer& a) { a *= 65'537; }) == 65'536);
+static_assert(After(65'536, [](Integer& a) { a *= 1'525; }) == 99'942'400);
 static_assert(After(200'000'001, [](Integer& a) { a /= 2; }) == 100'000'000);
 static_assert(After(500'000'000, [](Integer& a) { a %= 700'000'000; }) ==
               500'000'000);

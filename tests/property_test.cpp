@@ -22,10 +22,6 @@ bool Within(std::int64_t value, std::int64_t limit) {
   return -limit <= value && value <= limit;
 }
 
-std::int64_t Low32(std::int64_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
-
 // Boundary values, with their negations, then random ones: across the whole
 // range, and small enough that products stay within the narrow limit.
 std::vector<std::int32_t> Operands() {
@@ -106,25 +102,13 @@ TEST_F(PropertyTest, DifferenceIsNanExactlyWhenOutOfRange) {
       });
 }
 
-TEST_F(PropertyTest, ProductIsExactWithinTheNarrowLimit) {
+TEST_F(PropertyTest, ProductIsNanExactlyWhenOutOfTheNarrowLimit) {
   ForEveryPair(
       [](const Integer& a, const Integer& b, std::int64_t l, std::int64_t r) {
-        const std::int64_t exact = l * r;
-        const std::int64_t low = Low32(exact);
+        const auto expected = IfWithin(l * r, kNarrow);
         Integer compound(a);
         compound *= b;
-        if (!Gives(compound, IfWithin(low, kNarrow))) {
-          return false;
-        }
-        const Integer product = a * b;
-        if (Within(exact, kNarrow)) {
-          return Gives(product, exact);
-        }
-        // Beyond it: refused, or the reduced product where that lands inside.
-        const bool raised = nan;
-        nan = false;
-        return raised ? product.value() == 1
-                      : Within(low, kNarrow) && product.value() == low;
+        return Gives(compound, expected) && Gives(a * b, expected);
       });
 }
 

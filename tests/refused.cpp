@@ -3,6 +3,10 @@
 // only in the one value and must compile, so a slip in the case itself
 // cannot pass for a refusal.
 
+#include <atomic>
+#include <cmath>
+#include <type_traits>
+
 #include "integer/INTEGER.h"
 
 using checked::Integer;
@@ -13,6 +17,12 @@ using checked::Integer;
 #define PICK(refused, accepted) accepted
 #endif
 
+// A class that converts to a number, and to one beyond 32 bits.
+struct Handle {
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  constexpr operator long long() const { return 5'000'000'000LL; }
+};
+
 #if defined(FLOAT_CONSTRUCTION)
 const Integer x(PICK(2.9, 2));
 #elif defined(FLOAT_ASSIGNMENT)
@@ -21,14 +31,39 @@ void Assign(Integer& x) { x = PICK(2.9F, 2); }
 Integer Add(const Integer& x) { return x + PICK(3.9L, 3); }
 #elif defined(FLOAT_COMPOUND)
 void AddTo(Integer& x) { x += PICK(0.5, 1); }
+#elif defined(FLOAT128_OPERAND)
+Integer Add(const Integer& x) {
+  return x + PICK(static_cast<__float128>(2.9), 2);
+}
+#elif defined(FLOAT16_CONSTRUCTION)
+const Integer x(PICK(static_cast<_Float16>(2.9), 2));
+#elif defined(ATOMIC_CONSTRUCTION)
+std::atomic<unsigned long long> a(~0ULL - 4);
+const Integer x(PICK(a, a.load()));
+#elif defined(INTEGRAL_CONSTANT_OPERAND)
+Integer Add(const Integer& x) {
+  return x + PICK((std::integral_constant<unsigned long long, ~0ULL>{}),
+                  (std::integral_constant<unsigned long long, ~0ULL>::value));
+}
+#elif defined(CLASS_ASSIGNMENT)
+void Assign(Integer& x) {
+  constexpr Handle handle;
+  x = PICK(handle, static_cast<long long>(handle));
+}
+#elif defined(CMATH_NAN)
+// <cmath> puts the C library's `double nan(const char*)` in the global
+// namespace too, so with checked's names brought in, an unqualified `nan` is
+// ambiguous; the qualified name is not.
+using namespace checked;  // NOLINT(google-build-using-namespace)
+bool Raised() { return PICK(nan, checked::nan); }
 #elif defined(CONSTANT_ZERO_DIVISOR)
 constexpr Integer kQuotient = Integer(1) / Integer(PICK(0, 1));
 #elif defined(CONSTANT_SUM)
 constexpr Integer kSum = Integer(600'000'000) + PICK(600'000'000, 400'000'000);
 #elif defined(CONSTANT_PRODUCT)
 constexpr Integer kProduct = [] {
-  Integer a(PICK(10'001, 10'000));
-  a *= 10'000;
+  Integer a(PICK(131'072, 10'000));
+  a *= PICK(131'072, 10'000);
   return a;
 }();
 #elif defined(CONSTANT_INCREMENT)

@@ -1,0 +1,50 @@
+// Text in and out of a checked::Integer without streams, under the same two
+// rules as operator<< and operator>>:
+//
+//   * the display rule: "NAN" while `checked::nan` is raised, else the value;
+//     every output lowers the flag;
+//   * the reading rule: an optional sign, the base from the prefix ("0x" hex,
+//     "0" octal, else decimal), a number of any length, and outside the
+//     range a NaN result.
+
+#ifndef CHECKED_INTEGER_TEXT_H_
+#define CHECKED_INTEGER_TEXT_H_
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "integer/INTEGER.h"
+
+namespace checked {
+
+// Writes the value as std::to_chars does (base 2 to 36), or "NAN" while the
+// flag is raised; lowers the flag every time, whether or not the text fits.
+// Text that does not fit gives errc::value_too_large and `ptr == last`.
+inline std::to_chars_result to_chars(char* first, char* last,
+                                     const Integer& value, int base = 10) {
+  if (detail::TakeNan()) {
+    if (last - first < 3) {
+      return {last, std::errc::value_too_large};
+    }
+    std::memcpy(first, "NAN", 3);
+    return {first + 3, std::errc()};
+  }
+  return std::to_chars(first, last, value.value(), base);
+}
+
+// Reads a number at `first` by the reading rule, without skipping white
+// space, as std::from_chars does. A number outside the range, of any length,
+// is a NaN result, with `ptr` past its every digit and no error. Where no
+// number begins at `first` (a sign or "0x" alone included), gives
+// errc::invalid_argument and `ptr == first`, and leaves `value` unchanged.
+std::from_chars_result from_chars(const char* first, const char* last,
+                                  Integer& value);
+
+// The display rule as a string, as operator<< writes with default formatting.
+std::string to_string(const Integer& value);
+
+}  // namespace checked
+
+#endif  // CHECKED_INTEGER_TEXT_H_
