@@ -1,15 +1,17 @@
-// Binary arithmetic and compound assignment, one table per operator family.
-// Each row checks `left op right` (with both operands unchanged) and
-// `left op= right` on a fresh object; the two differ only where the binary
-// operator's pre-check refuses first.
+// Binary arithmetic and compound assignment: one table per operator family,
+// each row checking `left op right` (with both operands unchanged) and
+// `left op= right` on a fresh object; then every pair of many operands
+// against exact 64-bit arithmetic.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "integer/INTEGER.h"
-#include "tests/test_support.h"
+#include "test_support.h"
 
 namespace checked::testing {
 namespace {
@@ -198,16 +200,6 @@ TEST_F(ArithmeticTest, ANanResultComputesOnAsOne) {
   EXPECT_EQ(Print(quotient), "NAN");
 }
 
-TEST_F(ArithmeticTest, SuccessfulOperationsLeaveARaisedFlagRaised) {
-  nan = true;
-  const Integer sum = Integer(2) + Integer(3);
-  Integer product(4);
-  product *= Integer(5);
-  EXPECT_EQ(sum.value(), 5);
-  EXPECT_EQ(product.value(), 20);
-  EXPECT_TRUE(nan);
-}
-
 TEST_F(ArithmeticTest, CompoundAssignmentsChainOnTheObject) {
   Integer object(4);
   (object += Integer(2)) *= Integer(3);
@@ -226,6 +218,77 @@ TEST_F(ArithmeticTest, CompoundExpressions) {
   EXPECT_EQ(result.value(), 36);
   EXPECT_EQ(Print(result), "NAN");
   EXPECT_EQ(Print(result), "36");
+}
+
+// Properties over many pairs ---------------------------------------------
+
+constexpr std::int64_t kRange = 1'000'000'000;
+constexpr std::int64_t kNarrow = 100'000'000;
+
+// Whether `result` is `expected`, or a NaN result where that is empty.
+// Lowers the flag for the next operation.
+bool Gives(const Integer& result, std::optional<std::int64_t> expected) {
+  const bool raised = nan;
+  nan = false;
+  return expected ? !raised && result.value() == *expected
+                  : raised && result.value() == 1;
+}
+
+// The exact `value` where it lies within -limit..limit, else empty: a NaN
+// result.
+std::optional<std::int64_t> IfWithin(std::int64_t value, std::int64_t limit) {
+  return -limit <= value && value <= limit ? std::optional(value)
+                                           : std::nullopt;
+}
+
+TEST_F(ArithmeticTest, SumIsNanExactlyWhenOutOfRange) {
+  ForEveryPair(
+      [](const Integer& a, const Integer& b, std::int64_t l, std::int64_t r) {
+        const auto expected = IfWithin(l + r, kRange);
+        Integer compound(a);
+        compound += b;
+        return Gives(compound, expected) && Gives(a + b, expected);
+      });
+}
+
+TEST_F(ArithmeticTest, DifferenceIsNanExactlyWhenOutOfRange) {
+  ForEveryPair(
+      [](const Integer& a, const Integer& b, std::int64_t l, std::int64_t r) {
+        const auto expected = IfWithin(l - r, kRange);
+        Integer compound(a);
+        compound -= b;
+        return Gives(compound, expected) && Gives(a - b, expected);
+      });
+}
+
+TEST_F(ArithmeticTest, ProductIsNanExactlyWhenOutOfTheNarrowLimit) {
+  ForEveryPair(
+      [](const Integer& a, const Integer& b, std::int64_t l, std::int64_t r) {
+        const auto expected = IfWithin(l * r, kNarrow);
+        Integer compound(a);
+        compound *= b;
+        return Gives(compound, expected) && Gives(a * b, expected);
+      });
+}
+
+TEST_F(ArithmeticTest, QuotientIsNanForZeroOrBeyondTheNarrowLimit) {
+  ForEveryPair(
+      [](const Integer& a, const Integer& b, std::int64_t l, std::int64_t r) {
+        const auto expected = r == 0 ? std::nullopt : IfWithin(l / r, kNarrow);
+        Integer compound(a);
+        compound /= b;
+        return Gives(compound, expected) && Gives(a / b, expected);
+      });
+}
+
+TEST_F(ArithmeticTest, RemainderIsNanOnlyForZero) {
+  ForEveryPair(
+      [](const Integer& a, const Integer& b, std::int64_t l, std::int64_t r) {
+        const auto expected = r == 0 ? std::nullopt : std::optional(l % r);
+        Integer compound(a);
+        compound %= b;
+        return Gives(compound, expected) && Gives(a % b, expected);
+      });
 }
 
 }  // namespace

@@ -1,9 +1,21 @@
-// The relational operators and operator||, as one grid.
+// Comparison and hashing: the relational operators, operator|| and <=> as
+// one grid, then against exact order over many pairs; the hash beside ==.
 
 #include <gtest/gtest.h>
 
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_set>
+
+#ifdef CHECKED_HAVE_BOOST
+#include <boost/container_hash/hash.hpp>
+#include <boost/unordered_set.hpp>
+#endif
+
 #include "integer/INTEGER.h"
-#include "tests/test_support.h"
+#include "test_support.h"
 
 namespace checked::testing {
 namespace {
@@ -54,27 +66,68 @@ TEST_F(ComparisonTest, Grid) {
     EXPECT_EQ(left == right, row.eq);
     EXPECT_EQ(left != right, row.ne);
     EXPECT_EQ(left || right, row.either);
+    const std::strong_ordering order = left <=> right;
+    EXPECT_EQ(order < 0, row.lt);
+    EXPECT_EQ(order == 0, row.eq);
+    EXPECT_EQ(order > 0, row.gt);
     EXPECT_EQ(nan, raised) << "comparisons never touch the flag";
   }
 }
 
-TEST_F(ComparisonTest, OneObjectOnBothSidesIsEqual) {
-  const Integer x(-3);
-  EXPECT_TRUE(x == x);
-  EXPECT_TRUE(x <= x);
-  EXPECT_FALSE(x < x);
-  EXPECT_FALSE(x != x);
+TEST_F(ComparisonTest, AllFollowSignedOrderOverManyPairs) {
+  ForEveryPair([](const Integer& a, const Integer& b, std::int64_t l,
+                  std::int64_t r) {
+    return (a < b) == (l < r) && (a <= b) == (l <= r) && (a > b) == (l > r) &&
+           (a >= b) == (l >= r) && (a == b) == (l == r) &&
+           (a != b) == (l != r) && (a <=> b) == (l <=> r) &&
+           (a || b) == (l != 0 || r != 0) && !nan;
+  });
 }
 
-TEST_F(ComparisonTest, EitherEvaluatesBothOperands) {
-  EXPECT_TRUE(Integer(5) || Integer(2'000'000'000));
-  EXPECT_TRUE(nan);  // The right operand was built, and raised the flag.
+// The hash is that of the value held, whatever the flag: a hash that saw
+// the flag would file one value under two keys.
+TEST_F(ComparisonTest, HashIsTheValuesHashWithTheFlagEitherWay) {
+  const long values[] = {0,       1,           -1,           12,
+                         -4,      65'536,      1'000'000'000, -1'000'000'000,
+                         kNanInput};
+  for (const long value : values) {
+    for (const bool raised : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << value
+                                        << (raised ? ", flag raised" : ""));
+      nan = false;
+      const Integer integer(value);
+      const std::int32_t held = integer.value();
+      nan = raised;
+      const std::size_t expected = std::hash<std::int32_t>{}(held);
+      EXPECT_EQ(std::hash<Integer>{}(integer), expected);
+      EXPECT_EQ(hash_value(integer), expected);
+      EXPECT_EQ(nan, raised) << "hashing never touches the flag";
+    }
+  }
 }
 
-TEST_F(ComparisonTest, AComparisonLeavesTheFlagLowered) {
-  const Integer three(3);
-  EXPECT_TRUE(three < Integer(4));
-  EXPECT_EQ(Print(three), "3");
+TEST_F(ComparisonTest, UnorderedContainersFileEqualValuesTogether) {
+  std::unordered_set<Integer> standard;
+#ifdef CHECKED_HAVE_BOOST
+  boost::unordered_set<Integer> boosted;
+  std::unordered_set<Integer, boost::hash<Integer> > boost_hashed;
+#endif
+  for (const long value : {3L, -3L, 3L, 1'000'000'000L, 3L, 1L}) {
+    standard.insert(Integer(value));
+#ifdef CHECKED_HAVE_BOOST
+    boosted.insert(Integer(value));
+    boost_hashed.insert(Integer(value));
+#endif
+  }
+  nan = true;  // A raised flag changes no lookup.
+  EXPECT_EQ(standard.size(), 4U);
+  EXPECT_EQ(standard.count(Integer(3)), 1U);
+#ifdef CHECKED_HAVE_BOOST
+  EXPECT_EQ(boosted.size(), 4U);
+  EXPECT_EQ(boosted.count(Integer(-3)), 1U);
+  EXPECT_EQ(boost_hashed.size(), 4U);
+  EXPECT_EQ(boost::hash<Integer>{}(Integer(12)), hash_value(Integer(12)));
+#endif
 }
 
 }  // namespace

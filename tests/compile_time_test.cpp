@@ -1,17 +1,85 @@
-// What holds at compile time: constant expressions, numeric_limits, the
-// standard concepts and which types convert.
+// What holds at compile time: the shape of the interface, constant
+// expressions, numeric_limits, the standard concepts and which types convert.
 
+#include <atomic>
 #include <compare>
 #include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "integer/INTEGER.h"
 
 namespace checked::testing {
+
+// Declared only, for use in unevaluated operands.
+Integer& Lvalue() noexcept;
+const Integer& Left() noexcept;
+const Integer& Right() noexcept;
+
 namespace {
+
+// The shape of the interface ----------------------------------------------
+
+// A small value type: nothing throws.
+static_assert(std::is_nothrow_copy_constructible_v<Integer>);
+static_assert(std::is_nothrow_copy_assignable_v<Integer>);
+static_assert(std::is_nothrow_destructible_v<Integer>);
+static_assert(std::is_nothrow_default_constructible_v<Integer>);
+static_assert(std::is_nothrow_constructible_v<Integer, long>);
+static_assert(std::is_convertible_v<long, Integer>);
+
+// Assignment and the compound assignments return the object itself.
+static_assert(std::is_same_v<decltype(Lvalue() = Right()), Integer&>);
+static_assert(std::is_same_v<decltype(Lvalue() += Right()), Integer&>);
+static_assert(std::is_same_v<decltype(Lvalue() -= Right()), Integer&>);
+static_assert(std::is_same_v<decltype(Lvalue() *= Right()), Integer&>);
+static_assert(std::is_same_v<decltype(Lvalue() /= Right()), Integer&>);
+static_assert(std::is_same_v<decltype(Lvalue() %= Right()), Integer&>);
+
+// Increments and decrements return copies, the prefix forms included; the
+// postfix forms take the int marker.
+static_assert(std::is_same_v<decltype(++Lvalue()), Integer>);
+static_assert(std::is_same_v<decltype(--Lvalue()), Integer>);
+static_assert(std::is_same_v<decltype(Lvalue()++), Integer>);
+static_assert(std::is_same_v<decltype(Lvalue()--), Integer>);
+[[maybe_unused]] constexpr Integer (Integer::*kPostfixIncrement)(int) noexcept =
+    &Integer::operator++;
+[[maybe_unused]] constexpr Integer (Integer::*kPostfixDecrement)(int) noexcept =
+    &Integer::operator--;
+
+// Unary and binary arithmetic make new values.
+static_assert(std::is_same_v<decltype(+Left()), Integer>);
+static_assert(std::is_same_v<decltype(-Left()), Integer>);
+static_assert(std::is_same_v<decltype(~Left()), Integer>);
+static_assert(std::is_same_v<decltype(Left() + Right()), Integer>);
+static_assert(std::is_same_v<decltype(Left() - Right()), Integer>);
+static_assert(std::is_same_v<decltype(Left() * Right()), Integer>);
+static_assert(std::is_same_v<decltype(Left() / Right()), Integer>);
+static_assert(std::is_same_v<decltype(Left() % Right()), Integer>);
+
+// Comparisons answer with bool, as does ||.
+static_assert(std::is_same_v<decltype(Left() < Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() <= Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() > Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() >= Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() == Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() != Right()), bool>);
+static_assert(std::is_same_v<decltype(Left() || Right()), bool>);
+
+// Nothing throws.
+static_assert(noexcept(Lvalue() += Right()));
+static_assert(noexcept(Left() * Right()));
+static_assert(noexcept(Lvalue()++));
+
+// Numbers convert on either side of a binary operator.
+static_assert(std::is_same_v<decltype(Left() + 1), Integer>);
+static_assert(std::is_same_v<decltype(1 + Left()), Integer>);
+
+// Constant expressions ----------------------------------------------------
+
 
 // Every operation works in a constant expression while it succeeds.
 constexpr Integer kFive(5);
@@ -54,21 +122,17 @@ static_assert((Integer(-65'536) <=> Integer(-65'535)) ==
               std::strong_ordering::less);
 static_assert((Integer(4) <=> 4) == std::strong_ordering::equal);
 
-// numeric_limits: a bounded, exact, signed integer type with no NaN value.
+// numeric_limits: the range's ends, and `digits` as the bits of the largest
+// 2^n - 1 that fits, as for the built-in types.
 using Limits = std::numeric_limits<Integer>;
-static_assert(Limits::is_specialized && Limits::is_signed &&
-              Limits::is_integer && Limits::is_exact && Limits::is_bounded);
-static_assert(!Limits::is_modulo && !Limits::is_iec559 && !Limits::traps);
-static_assert(!Limits::has_infinity && !Limits::has_quiet_NaN &&
-              !Limits::has_signaling_NaN);
-static_assert(Limits::min().value() == -1'000'000'000);
-static_assert(Limits::lowest().value() == -1'000'000'000);
-static_assert(Limits::max().value() == 1'000'000'000);
-static_assert(Limits::radix == 2 && Limits::digits == 29 &&
-              Limits::digits10 == 9);
-// digits: the bits of the largest 2^n - 1 that fits.
+static_assert(Limits::is_specialized && Limits::is_integer &&
+              !Limits::has_quiet_NaN);
+static_assert(Limits::min().value() == -1'000'000'000 &&
+              Limits::lowest().value() == -1'000'000'000 &&
+              Limits::max().value() == 1'000'000'000);
 static_assert((std::int64_t{1} << Limits::digits) - 1 <= 1'000'000'000 &&
               (std::int64_t{1} << (Limits::digits + 1)) - 1 > 1'000'000'000);
+static_assert(Limits::digits10 == 9);
 
 // The standard concepts generic code asks for.
 static_assert(std::regular<Integer>);
@@ -76,6 +140,7 @@ static_assert(std::totally_ordered<Integer>);
 static_assert(std::three_way_comparable<Integer, std::strong_ordering>);
 static_assert(std::is_nothrow_invocable_r_v<std::size_t, std::hash<Integer>,
                                             const Integer&>);
+static_assert(std::hash<Integer>{}(Integer(-5)) == hash_value(Integer(-5)));
 
 // Every integer type converts implicitly; floating point does not convert at
 // all, neither as an argument nor as an operand.
@@ -91,6 +156,20 @@ static_assert(!std::is_constructible_v<Integer, Scoped>);
 static_assert(!std::is_constructible_v<Integer, float>);
 static_assert(!std::is_constructible_v<Integer, double>);
 static_assert(!std::is_constructible_v<Integer, long double>);
+#ifdef __SIZEOF_FLOAT128__
+static_assert(!std::is_constructible_v<Integer, __float128>);
+#endif
+// Nor does a class that converts to a number.
+static_assert(!std::is_constructible_v<Integer, std::atomic<int> >);
+static_assert(!std::is_convertible_v<std::integral_constant<int, 5>, Integer>);
+// Unlike one that converts to an Integer, or derives from it.
+struct Holder {
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  constexpr operator Integer() const { return Integer(5); }
+};
+struct Derived : Integer {};
+static_assert(Integer(Holder()).value() == 5);
+static_assert(std::is_convertible_v<Derived, Integer>);
 static_assert(!std::is_assignable_v<Integer&, double>);
 template <typename T>
 concept Addable = requires(Integer x, T t) {

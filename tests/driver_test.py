@@ -12,9 +12,11 @@ import contextlib
 import errno
 import os
 import pathlib
+import resource
 import select
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -138,6 +140,22 @@ class OutputFailureTest(unittest.TestCase):
     def test_closed_descriptor(self):
         self.assert_reported(errno.EBADF, None,
                              preexec_fn=lambda: os.close(1))
+
+    def test_failure_after_the_last_read(self):
+        """Lines written after the last read are flushed as they go, so a
+        write that fails there (a file-size limit here, a full disk late in
+        a run) is reported, not lost in the flush at exit."""
+        expected = pipe_output(("7", "NAN", "NAN")).encode()
+
+        def limit_file_size():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (len(expected) - 1,) * 2)
+
+        with tempfile.TemporaryFile() as output:
+            self.assert_reported(errno.EFBIG, output,
+                                 preexec_fn=limit_file_size)
+            output.seek(0)
+            self.assertEqual(output.read(), expected[:-1])
 
     def test_broken_pipe(self):
         reader, writer = os.pipe()

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "integer/INTEGER.h"
 
@@ -28,6 +31,11 @@ inline std::string Print(const Integer& value) {
   return out.str();
 }
 
+// `text`, plain ASCII, as a wide string.
+inline std::wstring Widen(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
 // What an operation should give: a value, with the flag left lowered, or a
 // NaN result (kNanResult): the value 1 with the flag raised.
 using Outcome = std::optional<std::int32_t>;
@@ -43,6 +51,53 @@ inline void ExpectOutcome(const Integer& actual, Outcome expected) {
     EXPECT_TRUE(nan) << "expected a NaN result";
   }
   nan = false;
+}
+
+// Boundary values, with their negations, then random ones: across the whole
+// range, and small enough that products stay within the narrow limit.
+inline std::vector<std::int32_t> PropertyOperands() {
+  const std::int32_t boundaries[] = {
+      0,           1,           2,           3,           7,
+      9'999,       10'000,      10'001,      10'002,      46'340,
+      46'341,      65'535,      65'536,      65'537,      131'072,
+      99'999'999,  100'000'000, 100'000'001, 200'000'001, 200'000'002,
+      499'999'999, 500'000'000, 500'000'001, 999'999'999, 1'000'000'000,
+  };
+  std::vector<std::int32_t> operands;
+  for (const std::int32_t value : boundaries) {
+    operands.push_back(value);
+    if (value != 0) {
+      operands.push_back(-value);
+    }
+  }
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<std::int32_t> anywhere(-1'000'000'000,
+                                                       1'000'000'000);
+  std::uniform_int_distribution<std::int32_t> small(-20'000, 20'000);
+  for (int i = 0; i < 250; ++i) {
+    operands.push_back(anywhere(random));
+    operands.push_back(small(random));
+  }
+  return operands;
+}
+
+// Runs `check(a, b, l, r)` on every pair of PropertyOperands, as Integers a,
+// b and as exact 64-bit values l, r, with the flag lowered; reports the
+// first few pairs that fail.
+template <typename Check>
+void ForEveryPair(Check check) {
+  const std::vector<std::int32_t> operands = PropertyOperands();
+  int failures = 0;
+  for (const std::int32_t l : operands) {
+    for (const std::int32_t r : operands) {
+      nan = false;
+      if (!check(Integer(l), Integer(r), std::int64_t{l}, std::int64_t{r}) &&
+          ++failures <= 10) {
+        ADD_FAILURE() << "left " << l << ", right " << r;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace checked::testing

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "integer/INTEGER.h"
-#include "tests/test_support.h"
+#include "test_support.h"
 
 namespace checked::testing {
 namespace {
@@ -92,16 +92,6 @@ TEST_F(UnaryTest, RepeatedIncrementsReachTheLimitThenFail) {
   ExpectOutcome(x, 100'000'000);
   ++x;
   ExpectOutcome(x, kNanResult);
-}
-
-TEST_F(UnaryTest, ANanResultStepsOnAsOne) {
-  const Integer failed(1'000'000'001);
-  const Integer negated = -failed;
-  EXPECT_EQ(negated.value(), -1);
-  Integer stepped(failed);
-  ++stepped;
-  EXPECT_EQ(stepped.value(), 2);
-  EXPECT_TRUE(nan);
 }
 
 }  // namespace

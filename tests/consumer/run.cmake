@@ -30,7 +30,7 @@ run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} ${PKG_CONFIG} --cflags
     --libs checked)
 separate_arguments(pc_flags UNIX_COMMAND "${output}")
 separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS}")
-run(${CXX_COMPILER} ${flags} ${SOURCE_DIR}/main.cpp ${pc_flags} -o
+run(${CXX_COMPILER} ${flags} -std=c++20 ${SOURCE_DIR}/main.cpp ${pc_flags} -o
     ${WORK_DIR}/pkg-config-consumer)
 run(${WORK_DIR}/pkg-config-consumer)
 if(NOT output STREQUAL "NAN 599999999\n")

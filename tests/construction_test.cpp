@@ -1,22 +1,19 @@
-// Conversions from every integer type, and the standard library's hooks at
-// run time: hashing and three-way comparison.
+// Construction and conversion, copying and assignment: the range rule on
+// every way in, and the value carried over unchanged.
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <unordered_map>
 
 #include "integer/INTEGER.h"
-#include "tests/test_support.h"
+#include "test_support.h"
 
 namespace checked::testing {
 namespace {
 
-using ConversionTest = IntegerTest;
+using ConstructionTest = IntegerTest;
 
 #ifdef __SIZEOF_INT128__
 __extension__ using Int128 = __int128;  // An extension, and as such fine.
@@ -25,16 +22,29 @@ __extension__ using Int128 = __int128;  // An extension, and as such fine.
 enum Wide : unsigned long long { kWide = 4'294'967'301ULL, kSmall = 7 };
 enum Plain { kPlain = -3 };
 
-// Each row builds an Integer from one value of one type. A test that saw the
-// value only after a conversion to long or to 32 bits would keep the wrapped
-// or truncated value given in the comment.
-TEST_F(ConversionTest, EveryIntegerTypeIsTestedOnItsWholeValue) {
+// Each row builds an Integer from one value of one type. A constructor that
+// saw the value only after a conversion to long or to 32 bits would keep the
+// wrapped or truncated value given in the comment.
+TEST_F(ConstructionTest, EveryIntegerTypeMeetsTheRangeRuleOnItsWholeValue) {
   struct Row {
     const char* what;
     Integer (*build)();
     Outcome expected;
   };
   const Row rows[] = {
+      {"0", [] { return Integer(0); }, 0},
+      {"default", [] { return Integer(); }, 0},
+      {"1", [] { return Integer(1); }, 1},
+      {"-4", [] { return Integer(-4); }, -4},
+      {"1,000,000,000", [] { return Integer(1'000'000'000); }, 1'000'000'000},
+      {"-1,000,000,000", [] { return Integer(-1'000'000'000); },
+       -1'000'000'000},
+      {"1,000,000,001", [] { return Integer(1'000'000'001); }, kNanResult},
+      {"-1,000,000,001", [] { return Integer(-1'000'000'001); }, kNanResult},
+      {"INT32_MAX", [] { return Integer(INT32_MAX); }, kNanResult},
+      {"INT32_MIN", [] { return Integer(INT32_MIN); }, kNanResult},
+      {"LONG_MAX", [] { return Integer(LONG_MAX); }, kNanResult},
+      {"LONG_MIN", [] { return Integer(LONG_MIN); }, kNanResult},
       {"largest unsigned long long",  // -1
        [] { return Integer(ULLONG_MAX); }, kNanResult},
       {"std::size_t(-1)",  // -1
@@ -83,7 +93,14 @@ TEST_F(ConversionTest, EveryIntegerTypeIsTestedOnItsWholeValue) {
   }
 }
 
-TEST_F(ConversionTest, NumbersOfAnyTypeConvertAsOperands) {
+TEST_F(ConstructionTest, ConstructionLeavesARaisedFlagRaised) {
+  nan = true;
+  EXPECT_EQ(Integer().value(), 0);
+  EXPECT_EQ(Integer(5).value(), 5);
+  EXPECT_TRUE(nan);
+}
+
+TEST_F(ConstructionTest, NumbersOfAnyTypeConvertAsOperands) {
   const Integer x(7);
   ExpectOutcome(x + 3U, 10);
   ExpectOutcome(3 + x, 10);
@@ -95,50 +112,54 @@ TEST_F(ConversionTest, NumbersOfAnyTypeConvertAsOperands) {
   const Integer difference = x - ULLONG_MAX;  // Not 7 - (-1).
   EXPECT_EQ(difference.value(), 6);
   EXPECT_EQ(Print(difference), "NAN");
-
-  Integer assigned;
-  assigned = 5'000'000'000LL;
-  ExpectOutcome(assigned, kNanResult);
-  assigned = 7;
-  assigned += static_cast<unsigned char>(200);
-  ExpectOutcome(assigned, 207);
 }
 
-TEST_F(ConversionTest, HashAgreesWithEqualityAndLeavesTheFlag) {
-  std::unordered_map<Integer, int> counts;
-  for (const long value : {3L, -3L, 3L, 1'000'000'000L, 3L}) {
-    ++counts[Integer(value)];
-  }
-  EXPECT_EQ(counts.size(), 3U);
-  EXPECT_EQ(counts[Integer(3)], 3);
-  EXPECT_EQ(counts[Integer(-3)], 1);
-
-  // A NaN result holds 1 and hashes as 1; hashing never lowers the flag.
+// Copies and assignments carry the value, a NaN result's 1 included, and
+// never touch the flag, whichever way it stands.
+TEST_F(ConstructionTest, CopyingAndAssigningCarryTheValueAndLeaveTheFlag) {
   const Integer failed(2'000'000'000);
   ASSERT_TRUE(nan);
-  EXPECT_EQ(std::hash<Integer>{}(failed), std::hash<Integer>{}(Integer(1)));
+  nan = false;
+  // The copy is under test.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+  const Integer copy(failed);
+  Integer assigned(5);
+  assigned = failed;
+  EXPECT_EQ(copy.value(), 1);
+  EXPECT_EQ(assigned.value(), 1);
+  EXPECT_FALSE(nan);
+
+  nan = true;
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+  const Integer twelve_copy(Integer(12));
+  assigned = twelve_copy;
+  { [[maybe_unused]] const Integer destroyed(5); }
+  EXPECT_EQ(assigned.value(), 12);
   EXPECT_TRUE(nan);
 }
 
-TEST_F(ConversionTest, ThreeWayComparisonAgreesWithTheSixOperators) {
-  const long values[] = {-1'000'000'000, -65'536,      -1, 0, 1,
-                         65'535,         1'000'000'000};
-  for (const long l : values) {
-    for (const long r : values) {
-      SCOPED_TRACE(::testing::Message() << l << " <=> " << r);
-      const Integer left(l);
-      const Integer right(r);
-      const std::strong_ordering order = left <=> right;
-      EXPECT_EQ(order == std::strong_ordering::less, left < right);
-      EXPECT_EQ(order == std::strong_ordering::equal, left == right);
-      EXPECT_EQ(order == std::strong_ordering::greater, left > right);
-      EXPECT_EQ(std::is_lteq(order), left <= right);
-      EXPECT_EQ(std::is_gteq(order), left >= right);
-      EXPECT_EQ(std::is_neq(order), left != right);
-      EXPECT_EQ(order, l <=> r);
-    }
-  }
-  EXPECT_FALSE(nan);
+TEST_F(ConstructionTest, AssigningANumberAppliesTheRangeRuleFirst) {
+  Integer x(7);
+  x = 1'000'000'001;
+  ExpectOutcome(x, kNanResult);
+  x = 5'000'000'000LL;
+  ExpectOutcome(x, kNanResult);
+  x = 12;
+  x += static_cast<unsigned char>(200);
+  ExpectOutcome(x, 212);
+}
+
+TEST_F(ConstructionTest, AssignmentReturnsTheObjectAssignedTo) {
+  Integer x;
+  Integer y;
+  (y = x = Integer(9)) = Integer(3);
+  EXPECT_EQ(x.value(), 9);
+  EXPECT_EQ(y.value(), 3);
+
+  Integer self(6);
+  const Integer& alias = self;
+  self = alias;
+  EXPECT_EQ(self.value(), 6);
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+// Output: operator<< on narrow and wide streams, to_chars and to_string. Each
+// writes "NAN" while the flag is raised, else the value, and lowers the flag
+// every time.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <ios>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <system_error>
+
+#include "integer/INTEGER.h"
+#include "integer/text.h"
+#include "test_support.h"
+
+namespace checked::testing {
+namespace {
+
+using OutputTest = IntegerTest;
+
+// The value is inserted as a signed 32-bit number under whatever format the
+// stream is set to; "NAN" is text under every format.
+TEST_F(OutputTest, StreamsWriteTheValueInTheirFormat) {
+  struct Row {
+    std::ios_base::fmtflags flags;
+    long held;
+    const char* printed;
+  };
+  const auto dec = std::ios_base::dec;
+  const auto hex = std::ios_base::hex;
+  const auto oct = std::ios_base::oct;
+  const Row rows[] = {
+      {dec, 0, "0"},
+      {dec, 7, "7"},
+      {dec, -4, "-4"},
+      {dec, 1'000'000'000, "1000000000"},
+      {dec, -1'000'000'000, "-1000000000"},
+      {hex, 255, "ff"},
+      {oct, 255, "377"},
+      {hex | std::ios_base::showbase, 255, "0xff"},
+      {hex | std::ios_base::uppercase, 1'000'000'000, "3B9ACA00"},
+      {dec | std::ios_base::showpos, 7, "+7"},
+      // Two's complement of 32 bits, not of a wider type.
+      {hex, -1, "ffffffff"},
+      {oct, -8, "37777777770"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message()
+                 << row.held << " under " << std::hex << row.flags);
+    std::ostringstream out;
+    std::wostringstream wide;
+    out.flags(row.flags);
+    wide.flags(row.flags);
+    out << Integer(row.held);
+    wide << Integer(row.held);
+    EXPECT_EQ(out.str(), row.printed);
+    EXPECT_EQ(wide.str(), Widen(row.printed));
+    EXPECT_EQ(out.flags(), row.flags);
+
+    nan = true;
+    out.str("");
+    out << Integer(row.held);
+    EXPECT_EQ(out.str(), "NAN");
+    EXPECT_FALSE(nan);
+    nan = true;
+    wide.str(L"");
+    wide << Integer(row.held);
+    EXPECT_EQ(wide.str(), L"NAN");
+    EXPECT_FALSE(nan);
+  }
+}
+
+TEST_F(OutputTest, ANanResultPrintsNanOnceThenOne) {
+  const Integer failed(1'000'000'001);
+  EXPECT_EQ(Print(failed), "NAN");
+  EXPECT_FALSE(nan);
+  EXPECT_EQ(Print(failed), "1");
+}
+
+// Text leaves the flag raised; the first Integer written reports it, the
+// next one prints its own value.
+TEST_F(OutputTest, OnlyTheFirstIntegerWrittenReportsTheNan) {
+  const Integer twelve(12);
+  const Integer four(4);
+  nan = true;
+  std::ostringstream out;
+  out << "x: ";
+  EXPECT_TRUE(nan);
+  out << twelve << ' ' << four;
+  EXPECT_EQ(out.str(), "x: NAN 4");
+  EXPECT_FALSE(nan);
+}
+
+// Refuses every character, or throws, as a full disk or a lost device would.
+class BrokenBuffer : public std::streambuf {
+ public:
+  explicit BrokenBuffer(bool throws) : throws_(throws) {}
+
+ protected:
+  int_type overflow(int_type /*c*/) override {
+    if (throws_) {
+      throw std::runtime_error("device lost");
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  bool throws_;
+};
+
+// The flag is lowered however the write ends: failed, or thrown out of by
+// the stream's exception mask, or by the buffer itself.
+TEST_F(OutputTest, TheFlagIsLoweredWhenTheWriteFailsOrThrows) {
+  for (const bool throws : {false, true}) {
+    for (const bool raised : {false, true}) {
+      for (const bool mask : {false, true}) {
+        SCOPED_TRACE(::testing::Message()
+                     << (throws ? "throwing" : "refusing") << " buffer, flag "
+                     << (raised ? "raised" : "lowered")
+                     << (mask ? ", badbit exceptions" : ""));
+        BrokenBuffer buffer(throws);
+        std::ostream out(&buffer);
+        if (mask) {
+          out.exceptions(std::ios_base::badbit);
+        }
+        nan = raised;
+        if (mask) {
+          EXPECT_ANY_THROW(out << Integer(3));
+        } else {
+          out << Integer(3);
+        }
+        EXPECT_TRUE(out.bad());
+        EXPECT_FALSE(nan);
+        EXPECT_EQ(Print(Integer(4)), "4");
+      }
+    }
+  }
+}
+
+TEST_F(OutputTest, ToCharsAndToStringFollowTheDisplayRule) {
+  struct Row {
+    long held;
+    int base;
+    bool raised;
+    const char* text;
+  };
+  const Row rows[] = {
+      {0, 10, false, "0"},
+      {-4, 10, false, "-4"},
+      {1'000'000'000, 10, false, "1000000000"},
+      {-1'000'000'000, 10, false, "-1000000000"},
+      {255, 16, false, "ff"},
+      {-255, 16, false, "-ff"},
+      {8, 8, false, "10"},
+      {5, 2, false, "101"},
+      {35, 36, false, "z"},
+      {12, 10, true, "NAN"},
+      {-1'000'000'000, 16, true, "NAN"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.held << " in base " << row.base
+                                      << (row.raised ? ", flag raised" : ""));
+    char text[16];
+    nan = row.raised;
+    const std::to_chars_result end =
+        to_chars(text, text + sizeof text, Integer(row.held), row.base);
+    EXPECT_EQ(end.ec, std::errc());
+    EXPECT_EQ(std::string(text, end.ptr), row.text);
+    EXPECT_FALSE(nan);
+    if (row.base == 10) {
+      nan = row.raised;
+      EXPECT_EQ(to_string(Integer(row.held)), row.text);
+      EXPECT_FALSE(nan);
+    }
+  }
+}
+
+// Too little room: value_too_large with `ptr == last`, the flag lowered all
+// the same, as a failed stream write lowers it.
+TEST_F(OutputTest, ToCharsIntoTooLittleRoom) {
+  for (const bool raised : {false, true}) {
+    SCOPED_TRACE(raised ? "flag raised" : "flag lowered");
+    char text[2];
+    nan = raised;
+    const std::to_chars_result end =
+        to_chars(text, text + sizeof text, Integer(-100));
+    EXPECT_EQ(end.ec, std::errc::value_too_large);
+    EXPECT_EQ(end.ptr, text + sizeof text);
+    EXPECT_FALSE(nan);
+  }
+  char exact[3];
+  nan = true;
+  const std::to_chars_result end =
+      to_chars(exact, exact + sizeof exact, Integer(7));
+  EXPECT_EQ(end.ec, std::errc());
+  EXPECT_EQ(std::string(exact, end.ptr), "NAN");
+}
+
+}  // namespace
+}  // namespace checked::testing
