@@ -56,6 +56,12 @@ void Assign(Integer& x) {
 // ambiguous; the qualified name is not.
 using namespace checked;  // NOLINT(google-build-using-namespace)
 bool Raised() { return PICK(nan, checked::nan); }
+#elif defined(FMT_SPEC)
+#include <string>
+
+#include "integer/fmt.h"
+// {fmt} checks a format string at compile time, through Integer's parse.
+std::string Text() { return fmt::format(PICK("{:q}", "{:x}"), Integer(1)); }
 #elif defined(CONSTANT_ZERO_DIVISOR)
 constexpr Integer kQuotient = Integer(1) / Integer(PICK(0, 1));
 #elif defined(CONSTANT_SUM)
