@@ -1,33 +1,42 @@
 // Integer against the best hand-written code for the same rules, side by
-// side in one run, per operation and for three workloads. Prints medians in
-// nanoseconds per operation and their ratios.
+// side in one run: every operation, two array workloads and four text
+// workloads. Prints medians in nanoseconds per operation and their ratios.
 //
-// The twin keeps Integer's layout (the value plus 4 unused bytes) and raises
-// the same flag, written as one would for speed: one unsigned compare per
-// range test, the failure branch marked unlikely, a wrapping 32-bit
-// multiply, one test for the postfix operators. "twin'" is a second copy of
-// the twin at another code address: its ratio to the twin is the noise. The
-// int32 column runs the bare operation without any check, for scale.
+// The twin has Integer's layout (the value plus 4 bytes that are never
+// written) and copies only the value, as Integer does; its operations are
+// written as one would for speed: one unsigned compare per range test, the
+// failure branch marked unlikely, one 64-bit product, one test for the
+// postfix operators. "twin'" is a second copy of the twin at another code
+// address: its ratio to the twin is the noise. The int32 column runs the
+// bare operation without any check, for scale.
 //
 // Each kernel is its own function; build with -falign-functions=64
 // -falign-loops=64 so that code placement does not decide (the bench
 // presets do). About 1% of the operands fail, except where an operation
-// cannot fail. Every repetition runs every variant once, in rotating order,
-// after a warm-up; before timing, each kernel's results and flag are checked
-// against the twin's.
+// cannot fail. Before timing, each kernel's results and flag are checked
+// against the twin's; every repetition then runs every variant once, in
+// rotating order, after a warm-up.
+//
+// Usage: integer-bench [REPETITIONS]   time, 21 repetitions by default
+//        integer-bench --check         check agreement only, no timing
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
-#include <new>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #ifdef __linux__
@@ -35,6 +44,7 @@
 #endif
 
 #include "integer/INTEGER.h"
+#include "integer/text.h"
 
 namespace {
 
@@ -42,100 +52,106 @@ using checked::Integer;
 
 // The twin ----------------------------------------------------------------
 
-struct Twin {
-  std::int32_t value;
-  char unused[4];  // As Integer's: never written or read.
+class Twin {
+ public:
+  Twin() = default;
+  explicit Twin(std::int32_t held) : value(held) {}
+  Twin(const Twin& original) : value(original.value) {}
+  Twin& operator=(const Twin& rightside) {
+    value = rightside.value;
+    return *this;
+  }
+  ~Twin() = default;
+
+  std::int32_t value = 0;
+
+ private:
+  [[maybe_unused]] char unused_[4];  // As Integer's: never written or read.
 };
 static_assert(sizeof(Twin) == sizeof(Integer));
 
 constexpr std::uint32_t kRange = 1'000'000'000;
 constexpr std::uint32_t kNarrow = 100'000'000;
-constexpr std::uint32_t kHalfProduct = 25'000'000;
 
 // -limit <= value <= limit fails, as one unsigned compare.
 inline bool Outside(std::int32_t value, std::uint32_t limit) {
   return static_cast<std::uint32_t>(value) + limit > 2 * limit;
 }
+inline bool Outside(std::int64_t value, std::uint32_t limit) {
+  return static_cast<std::uint64_t>(value) + limit > std::uint64_t{2} * limit;
+}
 
+// Raises the flag as the library does, with a relaxed atomic store (a
+// plain store on x86 and ARM, which the compiler may not sink out of a loop).
 inline std::int32_t Fail() {
-  checked::nan = true;
+  __atomic_store_n(&checked::nan, true, __ATOMIC_RELAXED);
   return 1;
 }
 
-inline std::int32_t Check(std::int32_t value, std::uint32_t limit) {
-  return __builtin_expect(static_cast<long>(Outside(value, limit)), 0) != 0
-             ? Fail()
-             : value;
-}
-
-inline std::int32_t Wrap(std::uint32_t value) {
-  return static_cast<std::int32_t>(value);
-}
-
-// The operations, each as a function of two values (unary ones ignore the
-// right), for the twin and for bare int32; the same for Integer.
 namespace twin {
 
-using V = std::int32_t;
-
-// Operands lie within the range, so sums and differences fit 32 bits. The
-// pre-check of binary + and - on the halved operands refuses only sums that
-// lie outside the range anyway, so the range test alone decides.
-inline V Sum(V l, V r) { return Check(l + r, kRange); }
-inline V Difference(V l, V r) { return Check(l - r, kRange); }
-inline V LowProduct(V l, V r) {
-  return Check(
-      Wrap(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r)),
-      kNarrow);
-}
-inline V Product(V l, V r) {
-  const V q = Wrap(static_cast<std::uint32_t>(l / 2) *
-                   static_cast<std::uint32_t>(r / 2));
-  if (__builtin_expect(static_cast<long>(Outside(q, kHalfProduct)), 0) != 0) {
-    return Fail();
+template <typename V>
+inline Twin Checked(V value, std::uint32_t limit) {
+  if (Outside(value, limit)) [[unlikely]] {
+    return Twin(Fail());
   }
-  return LowProduct(l, r);
+  return Twin(static_cast<std::int32_t>(value));
 }
-inline V Quotient(V l, V r) {
-  return __builtin_expect(static_cast<long>(r == 0), 0) != 0
-             ? Fail()
-             : Check(l / r, kNarrow);
+
+using T = const Twin&;
+
+// Operands lie within the range, so sums and differences fit 32 bits, and
+// products 64. (The pre-checks of binary + - * on the halved operands refuse
+// nothing that these tests pass.)
+inline Twin Sum(T l, T r) { return Checked(l.value + r.value, kRange); }
+inline Twin Difference(T l, T r) { return Checked(l.value - r.value, kRange); }
+inline Twin Product(T l, T r) {
+  return Checked(std::int64_t{l.value} * r.value, kNarrow);
 }
-inline V Remainder(V l, V r) {
-  return __builtin_expect(static_cast<long>(r == 0), 0) != 0 ? Fail() : l % r;
+inline Twin Quotient(T l, T r) {
+  if (r.value == 0) [[unlikely]] {
+    return Twin(Fail());
+  }
+  return Checked(l.value / r.value, kNarrow);
 }
-inline V PrefixIncrement(V v, V /*unused*/) { return Check(v + 1, kNarrow); }
-inline V PrefixDecrement(V v, V /*unused*/) { return Check(v - 1, kNarrow); }
+inline Twin Remainder(T l, T r) {
+  if (r.value == 0) [[unlikely]] {
+    return Twin(Fail());
+  }
+  return Twin(l.value % r.value);
+}
+inline Twin PrefixIncrement(T v, T /*unused*/) {
+  return Checked(v.value + 1, kNarrow);
+}
+inline Twin PrefixDecrement(T v, T /*unused*/) {
+  return Checked(v.value - 1, kNarrow);
+}
 // Both the new value and the old one pass exactly when the old one lies in
 // -limit..limit - 1 (for --, -limit + 1..limit).
-inline V PostfixIncrement(V& v) {
-  const V old = v;
-  if (__builtin_expect(
-          static_cast<long>(static_cast<std::uint32_t>(old) + kNarrow <
-                            2 * kNarrow),
-          1) != 0) {
-    v = old + 1;
+inline Twin PostfixIncrement(Twin& v) {
+  const Twin old = v;
+  if (static_cast<std::uint32_t>(old.value) + kNarrow < 2 * kNarrow)
+      [[likely]] {
+    v.value = old.value + 1;
     return old;
   }
-  v = PrefixIncrement(old, 0);
-  return Check(old, kNarrow);
+  v = PrefixIncrement(old, old);
+  return Checked(old.value, kNarrow);
 }
-inline V PostfixDecrement(V& v) {
-  const V old = v;
-  if (__builtin_expect(
-          static_cast<long>(static_cast<std::uint32_t>(old) + kNarrow - 1 <
-                            2 * kNarrow),
-          1) != 0) {
-    v = old - 1;
+inline Twin PostfixDecrement(Twin& v) {
+  const Twin old = v;
+  if (static_cast<std::uint32_t>(old.value) + kNarrow - 1 < 2 * kNarrow)
+      [[likely]] {
+    v.value = old.value - 1;
     return old;
   }
-  v = PrefixDecrement(old, 0);
-  return Check(old, kNarrow);
+  v = PrefixDecrement(old, old);
+  return Checked(old.value, kNarrow);
 }
-inline V Negation(V v, V /*unused*/) { return Check(-v, kNarrow); }
-inline V Minus(V v, V /*unused*/) { return -v; }
-inline bool Less(V l, V r) { return l < r; }
-inline bool Equal(V l, V r) { return l == r; }
+inline Twin Negation(T v, T /*unused*/) { return Checked(-v.value, kNarrow); }
+inline Twin Minus(T v, T /*unused*/) { return Twin(-v.value); }
+inline bool Less(T l, T r) { return l.value < r.value; }
+inline bool Equal(T l, T r) { return l.value == r.value; }
 
 }  // namespace twin
 
@@ -145,6 +161,7 @@ namespace int32 {
 
 using V = std::int32_t;
 
+inline V Wrap(std::uint32_t value) { return static_cast<V>(value); }
 inline V Sum(V l, V r) { return l + r; }
 inline V Difference(V l, V r) { return l - r; }
 inline V Product(V l, V r) {
@@ -187,26 +204,23 @@ inline bool Equal(I l, I r) { return l == r; }
 
 }  // namespace integer
 
+std::int64_t Value(const Integer& value) { return value.value(); }
+std::int64_t Value(const Twin& value) { return value.value; }
+std::int64_t Value(std::int32_t value) { return value; }
+
 // Kernels -----------------------------------------------------------------
 //
 // One instantiation per operation and variant; `kCopy` makes the A/A twin a
-// function of its own (the benchmark target keeps GCC from folding it).
+// function of its own (the benchmark presets keep g++ from folding it).
 
 constexpr std::size_t kCount = 1024;  // Three arrays of 8 KiB stay in L1.
 
-// The two shapes of a value operation, each a `Run` over three arrays.
-
-// out[i] = op(left[i], right[i]) over Integers, or over the values of twins
-// and of plain int32 (which the operations take and return).
+// out[i] = op(left[i], right[i]).
 struct Binary {
   template <typename T, auto kOp, int kCopy>
   [[gnu::noinline]] static void Run(T* left, T* right, T* out) {
     for (std::size_t i = 0; i < kCount; ++i) {
-      if constexpr (std::is_same_v<T, Twin>) {
-        out[i].value = kOp(left[i].value, right[i].value);
-      } else {
-        out[i] = kOp(left[i], right[i]);
-      }
+      out[i] = kOp(left[i], right[i]);
     }
   }
 };
@@ -217,32 +231,22 @@ struct Step {
   template <typename T, auto kOp, int kCopy>
   [[gnu::noinline]] static void Run(T* in, T* kept, T* out) {
     for (std::size_t i = 0; i < kCount; ++i) {
-      if constexpr (std::is_same_v<T, Twin>) {
-        std::int32_t object = in[i].value;
-        out[i].value = kOp(object);
-        kept[i].value = object;
-      } else {
-        T object = in[i];
-        out[i] = kOp(object);
-        kept[i] = object;
-      }
+      T object = in[i];
+      out[i] = kOp(object);
+      kept[i] = object;
     }
   }
 };
 
-// The number of pairs for which op answers true.
-template <typename T, auto kOp, int kCopy = 0>
-[[gnu::noinline]] std::size_t Count(const T* left, const T* right) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < kCount; ++i) {
-    if constexpr (std::is_same_v<T, Twin>) {
-      count += static_cast<std::size_t>(kOp(left[i].value, right[i].value));
-    } else {
-      count += static_cast<std::size_t>(kOp(left[i], right[i]));
+// out[i] = op(left[i], right[i]), a truth value, kept in out[i].
+struct Compare {
+  template <typename T, auto kOp, int kCopy>
+  [[gnu::noinline]] static void Run(T* left, T* right, T* out) {
+    for (std::size_t i = 0; i < kCount; ++i) {
+      out[i] = T(static_cast<std::int32_t>(kOp(left[i], right[i])));
     }
   }
-  return count;
-}
+};
 
 // Operands ----------------------------------------------------------------
 
@@ -253,6 +257,11 @@ std::mt19937& Random() {
 
 std::int32_t Uniform(std::int32_t low, std::int32_t high) {
   return std::uniform_int_distribution<std::int32_t>(low, high)(Random());
+}
+
+std::int32_t Signed(std::int32_t magnitude_low, std::int32_t magnitude_high) {
+  const std::int32_t magnitude = Uniform(magnitude_low, magnitude_high);
+  return Uniform(0, 1) == 0 ? magnitude : -magnitude;
 }
 
 struct Pair {
@@ -269,20 +278,24 @@ std::vector<Pair> Pairs(std::size_t count, Passing pass, Failing fail) {
   return pairs;
 }
 
-std::int32_t Signed(std::int32_t magnitude_low, std::int32_t magnitude_high) {
-  const std::int32_t magnitude = Uniform(magnitude_low, magnitude_high);
-  return Uniform(0, 1) == 0 ? magnitude : -magnitude;
+template <typename Fails>
+double Share(const std::vector<Pair>& pairs, Fails fails) {
+  return static_cast<double>(std::count_if(pairs.begin(), pairs.end(), fails)) /
+         static_cast<double>(pairs.size());
 }
 
-// Measurement -------------------------------------------------------------
+// Cases -------------------------------------------------------------------
 
-using Clock = std::chrono::steady_clock;
+constexpr std::size_t kInteger = 0;
+constexpr std::size_t kTwin = 1;
+constexpr std::size_t kTwinCopy = 2;
+constexpr std::size_t kRaw = 3;
 
-// One variant of one case: `run` does one pass over its operands, `items`
-// operations; `setup`, if any, prepares a pass outside the timed region.
+// One variant of one case: `run` does one pass, `result` sums up what the
+// pass left (outside the timed region).
 struct Variant {
   std::function<void()> run;
-  std::function<void()> setup;
+  std::function<std::int64_t()> result;
   std::vector<double> nanoseconds;  // Per operation, one per repetition.
 };
 
@@ -290,37 +303,36 @@ struct Case {
   std::string name;
   double failing;  // The share of operands that fail.
   std::size_t items;
-  int passes;           // Per sample.
-  Variant variants[4];  // Integer, twin, twin', int32.
+  int passes;                       // Per sample.
+  std::array<Variant, 4> variants;  // Integer, twin, twin', int32.
+  std::function<void()> setup;      // Before each pass, untimed.
 };
 
-constexpr int kInteger = 0;
-constexpr int kTwin = 1;
-constexpr int kTwinCopy = 2;
-constexpr int kRaw = 3;
+std::vector<Case> cases;
 
-void Sample(Case& c, Variant& variant) {
-  if (variant.setup) {
-    variant.setup();
+// Whether Integer, the twin and twin' leave the same results and flag.
+bool Agrees(Case& c) {
+  std::int64_t results[3];
+  bool flags[3];
+  for (std::size_t k = kInteger; k <= kTwinCopy; ++k) {
+    if (c.setup) {
+      c.setup();
+    }
+    checked::nan = false;
+    c.variants[k].run();
+    flags[k] = checked::nan;
+    results[k] = c.variants[k].result();
   }
-  const Clock::time_point start = Clock::now();
-  for (int pass = 0; pass < c.passes; ++pass) {
-    variant.run();
+  checked::nan = false;
+  for (std::size_t k = kTwin; k <= kTwinCopy; ++k) {
+    if (results[k] != results[kInteger] || flags[k] != flags[kInteger]) {
+      std::fprintf(stderr, "%s: Integer and the twin disagree\n",
+                   c.name.c_str());
+      return false;
+    }
   }
-  const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
-  variant.nanoseconds.push_back(
-      elapsed.count() /
-      static_cast<double>(c.items * static_cast<std::size_t>(c.passes)));
+  return true;
 }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle]
-                                : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Arrays ------------------------------------------------------------------
 
 // Three arrays of kCount values in one page-aligned block, each starting
 // 1 KiB further into its page than the one before, the same for every
@@ -337,14 +349,20 @@ struct Arrays {
 
   explicit Arrays(const std::vector<Pair>& pairs) {
     for (std::size_t i = 0; i < kCount; ++i) {
-      if constexpr (std::is_same_v<T, Twin>) {
-        left[i].value = pairs[i].left;
-        right[i].value = pairs[i].right;
-      } else {
-        left[i] = T(pairs[i].left);
-        right[i] = T(pairs[i].right);
-      }
+      left[i] = T(pairs[i].left);
+      right[i] = T(pairs[i].right);
     }
+  }
+
+  // What a pass left in `right` and `out`, position by position.
+  [[nodiscard]] std::int64_t Digest() const {
+    std::uint64_t digest = 0;
+    for (std::size_t i = 0; i < kCount; ++i) {
+      digest = (digest * 1'000'003) ^
+               static_cast<std::uint64_t>(Value(out[i])) ^
+               (static_cast<std::uint64_t>(Value(right[i])) << 32);
+    }
+    return static_cast<std::int64_t>(digest);
   }
 
   // The first element of `storage` that starts a page.
@@ -356,109 +374,34 @@ struct Arrays {
   }
 };
 
-// Everything a binary case keeps alive.
-struct BinaryData {
-  Arrays<Integer> integers;
-  Arrays<Twin> twins;
-  Arrays<std::int32_t> raws;
-  std::size_t sink = 0;
-};
-
-std::vector<std::unique_ptr<BinaryData>> binary_data;
-std::vector<Case> cases;
-
-bool ResultsAgree(const BinaryData& data, bool integer_flag, bool twin_flag,
-                  const std::string& name) {
-  for (std::size_t i = 0; i < kCount; ++i) {
-    if (data.integers.out[i].value() != data.twins.out[i].value ||
-        data.integers.right[i].value() != data.twins.right[i].value) {
-      std::fprintf(stderr, "%s: Integer and the twin differ at %zu\n",
-                   name.c_str(), i);
-      return false;
-    }
-  }
-  if (integer_flag != twin_flag) {
-    std::fprintf(stderr, "%s: the flags differ\n", name.c_str());
-    return false;
-  }
-  return true;
-}
-
-// Registers an operation with a value result, run by `Kernel` (Binary or
-// Step; a Step's right arrays receive the new values). `raw_pairs` may
-// differ from `pairs` where the bare operation needs it (no zero divisor).
+// Registers an operation run by `Kernel` (Binary, Step or Compare).
+// `raw_pairs` may differ from `pairs` where the bare operation needs it
+// (no zero divisor).
 template <typename Kernel, auto kIntegerOp, auto kTwinOp, auto kRawOp>
 void AddOperation(const std::string& name, const std::vector<Pair>& pairs,
                   const std::vector<Pair>& raw_pairs, double failing) {
-  auto& data = *binary_data.emplace_back(std::make_unique<BinaryData>(
-      BinaryData{Arrays<Integer>(pairs), Arrays<Twin>(pairs),
-                 Arrays<std::int32_t>(raw_pairs)}));
-  const auto integer = [&data] {
-    Kernel::template Run<Integer, kIntegerOp, 0>(
-        data.integers.left, data.integers.right, data.integers.out);
+  const auto integers = std::make_shared<Arrays<Integer> >(pairs);
+  const auto twins = std::make_shared<Arrays<Twin> >(pairs);
+  const auto raws = std::make_shared<Arrays<std::int32_t> >(raw_pairs);
+  const auto run = [](auto arrays, auto kernel) {
+    return Variant{
+        [arrays, kernel] { kernel(arrays->left, arrays->right, arrays->out); },
+        [arrays] { return arrays->Digest(); },
+        {}};
   };
-  const auto twin = [&data] {
-    Kernel::template Run<Twin, kTwinOp, 0>(data.twins.left, data.twins.right,
-                                           data.twins.out);
-  };
-  checked::nan = false;
-  integer();
-  const bool integer_flag = checked::nan;
-  checked::nan = false;
-  twin();
-  if (!ResultsAgree(data, integer_flag, checked::nan, name)) {
-    std::exit(1);
-  }
-  Case c{name, failing, kCount, 200, {}};
-  c.variants[kInteger].run = integer;
-  c.variants[kTwin].run = twin;
-  c.variants[kTwinCopy].run = [&data] {
-    Kernel::template Run<Twin, kTwinOp, 1>(data.twins.left, data.twins.right,
-                                           data.twins.out);
-  };
-  c.variants[kRaw].run = [&data] {
-    Kernel::template Run<std::int32_t, kRawOp, 0>(
-        data.raws.left, data.raws.right, data.raws.out);
-  };
-  cases.push_back(std::move(c));
-}
-
-// Registers a comparison.
-template <auto kIntegerOp, auto kTwinOp, auto kRawOp>
-void AddComparison(const std::string& name, const std::vector<Pair>& pairs) {
-  auto& data = *binary_data.emplace_back(std::make_unique<BinaryData>(
-      BinaryData{Arrays<Integer>(pairs), Arrays<Twin>(pairs),
-                 Arrays<std::int32_t>(pairs)}));
-  if (Count<Integer, kIntegerOp>(data.integers.left, data.integers.right) !=
-      Count<Twin, kTwinOp>(data.twins.left, data.twins.right)) {
-    std::fprintf(stderr, "%s: the answers differ\n", name.c_str());
-    std::exit(1);
-  }
-  Case c{name, 0, kCount, 200, {}};
-  c.variants[kInteger].run = [&data] {
-    data.sink +=
-        Count<Integer, kIntegerOp>(data.integers.left, data.integers.right);
-  };
-  c.variants[kTwin].run = [&data] {
-    data.sink += Count<Twin, kTwinOp>(data.twins.left, data.twins.right);
-  };
-  c.variants[kTwinCopy].run = [&data] {
-    data.sink += Count<Twin, kTwinOp, 1>(data.twins.left, data.twins.right);
-  };
-  c.variants[kRaw].run = [&data] {
-    data.sink += Count<std::int32_t, kRawOp>(data.raws.left, data.raws.right);
-  };
-  cases.push_back(std::move(c));
-}
-
-double Share(const std::vector<Pair>& pairs,
-             const std::function<bool(const Pair&)>& fails) {
-  return static_cast<double>(std::count_if(pairs.begin(), pairs.end(), fails)) /
-         static_cast<double>(pairs.size());
+  cases.push_back(
+      Case{name,
+           failing,
+           kCount,
+           200,
+           {run(integers, Kernel::template Run<Integer, kIntegerOp, 0>),
+            run(twins, Kernel::template Run<Twin, kTwinOp, 0>),
+            run(twins, Kernel::template Run<Twin, kTwinOp, 1>),
+            run(raws, Kernel::template Run<std::int32_t, kRawOp, 0>)},
+           {}});
 }
 
 void AddOperations() {
-  using V = std::int32_t;
   const auto pass_additive = [] {
     return Pair{Signed(0, 450'000'000), Signed(0, 450'000'000)};
   };
@@ -490,7 +433,7 @@ void AddOperations() {
         return Pair{Signed(20'000, 30'000), Signed(20'000, 30'000)};
       });
   const auto product_share = Share(products, [](const Pair& p) {
-    return std::abs(std::int64_t{p.left} * p.right) > kNarrow;
+    return Outside(std::int64_t{p.left} * p.right, kNarrow);
   });
 
   // Quotients within the narrow limit, or a zero divisor; the bare
@@ -534,12 +477,12 @@ void AddOperations() {
   const auto share_of = [](const std::vector<Pair>& pairs, auto fails) {
     return Share(pairs, [fails](const Pair& p) { return fails(p.left); });
   };
-  const auto increment_share =
-      share_of(increments, [](V v) { return Outside(v + 1, kNarrow); });
-  const auto decrement_share =
-      share_of(decrements, [](V v) { return Outside(v - 1, kNarrow); });
+  const auto increment_share = share_of(
+      increments, [](std::int32_t v) { return Outside(v + 1, kNarrow); });
+  const auto decrement_share = share_of(
+      decrements, [](std::int32_t v) { return Outside(v - 1, kNarrow); });
   const auto negation_share =
-      share_of(negations, [](V v) { return Outside(-v, kNarrow); });
+      share_of(negations, [](std::int32_t v) { return Outside(-v, kNarrow); });
 
   // clang-format off
   AddOperation<Binary, integer::Sum, twin::Sum, int32::Sum>(
@@ -556,7 +499,7 @@ void AddOperations() {
       "a += b", sums, sums, sum_share);
   AddOperation<Binary, integer::SubtractFrom, twin::Difference, int32::Difference>(
       "a -= b", differences, differences, difference_share);
-  AddOperation<Binary, integer::MultiplyBy, twin::LowProduct, int32::Product>(
+  AddOperation<Binary, integer::MultiplyBy, twin::Product, int32::Product>(
       "a *= b", products, products, product_share);
   AddOperation<Binary, integer::DivideBy, twin::Quotient, int32::Quotient>(
       "a /= b", divisions, raw_divisions, zero_share);
@@ -574,8 +517,10 @@ void AddOperations() {
       "~a", negations, negations, negation_share);
   AddOperation<Binary, integer::Minus, twin::Minus, int32::Minus>(
       "-a", wide, wide, 0);
-  AddComparison<integer::Less, twin::Less, int32::Less>("a < b", wide);
-  AddComparison<integer::Equal, twin::Equal, int32::Equal>("a == b", equal_half);
+  AddOperation<Compare, integer::Less, twin::Less, int32::Less>(
+      "a < b", wide, wide, 0);
+  AddOperation<Compare, integer::Equal, twin::Equal, int32::Equal>(
+      "a == b", equal_half, equal_half, 0);
   // clang-format on
 }
 
@@ -583,69 +528,135 @@ void AddOperations() {
 
 constexpr std::size_t kWorkload = 1'000'000;
 
-// Each workload kernel writes its result once, at the end, through a
+// Each array workload writes its result once, at the end, through a
 // pointer. (Returned by value, an Integer travels through memory, since its
 // copy constructor is its own; a loop that accumulates straight into the
 // returned object then stores it on every step, as g++ cannot tell that the
 // return slot does not alias the operands.)
 
-template <int kCopy = 0>
-[[gnu::noinline]] void TwinReduction(const Twin* values, Twin* result) {
-  std::int32_t sum = 0;
+template <typename T, auto kAdd, int kCopy = 0>
+[[gnu::noinline]] void Reduction(const T* values, T* result) {
+  T sum(0);
   for (std::size_t i = 0; i < kWorkload; ++i) {
-    sum = twin::Sum(sum, values[i].value);
-  }
-  result->value = sum;
-}
-
-[[gnu::noinline]] void IntegerReduction(const Integer* values,
-                                        Integer* result) {
-  Integer sum;
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    sum += values[i];
+    sum = kAdd(sum, values[i]);
   }
   *result = sum;
 }
 
-[[gnu::noinline]] void RawReduction(const std::int32_t* values,
-                                    std::int32_t* result) {
-  std::uint32_t sum = 0;
+template <typename T, auto kAdd, auto kMultiply, int kCopy = 0>
+[[gnu::noinline]] void Dot(const T* left, const T* right, T* result) {
+  T sum(0);
   for (std::size_t i = 0; i < kWorkload; ++i) {
-    sum += static_cast<std::uint32_t>(values[i]);
-  }
-  *result = Wrap(sum);
-}
-
-template <int kCopy = 0>
-[[gnu::noinline]] void TwinDot(const Twin* left, const Twin* right,
-                               Twin* result) {
-  std::int32_t sum = 0;
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    sum = twin::Sum(sum, twin::Product(left[i].value, right[i].value));
-  }
-  result->value = sum;
-}
-
-[[gnu::noinline]] void IntegerDot(const Integer* left, const Integer* right,
-                                  Integer* result) {
-  Integer sum;
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    sum += left[i] * right[i];
+    sum = kAdd(sum, kMultiply(left[i], right[i]));
   }
   *result = sum;
 }
 
-[[gnu::noinline]] void RawDot(const std::int32_t* left,
-                              const std::int32_t* right, std::int32_t* result) {
-  std::uint32_t sum = 0;
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    sum += static_cast<std::uint32_t>(left[i]) *
-           static_cast<std::uint32_t>(right[i]);
+// The operands of an array workload, and its result, for one variant.
+template <typename T>
+struct Workload {
+  std::vector<T> left;
+  std::vector<T> right;
+  T result{};
+
+  explicit Workload(const std::vector<Pair>& pairs) {
+    for (const Pair& pair : pairs) {
+      left.emplace_back(pair.left);
+      right.emplace_back(pair.right);
+    }
   }
-  *result = Wrap(sum);
+};
+
+// Registers an array workload; `run(data)` runs one variant over its own
+// copy of the operands (the control's copy shows data placement too).
+template <typename IntegerRun, typename TwinRun, typename TwinCopyRun,
+          typename RawRun>
+void AddArrayWorkload(const std::string& name, const std::vector<Pair>& pairs,
+                      double failing, IntegerRun integer_run, TwinRun twin_run,
+                      TwinCopyRun twin_copy_run, RawRun raw_run) {
+  const auto variant = [&pairs](auto sample, auto run) {
+    const auto data = std::make_shared<Workload<decltype(sample)> >(pairs);
+    return Variant{[data, run] { run(*data); },
+                   [data] { return Value(data->result); },
+                   {}};
+  };
+  cases.push_back(
+      Case{name,
+           failing,
+           kWorkload,
+           1,
+           {variant(Integer(), integer_run), variant(Twin(), twin_run),
+            variant(Twin(), twin_copy_run), variant(std::int32_t{}, raw_run)},
+           {}});
 }
 
-[[gnu::noinline]] std::int64_t IntegerRead(std::istream& in) {
+void AddArrayWorkloads() {
+  // Summands that keep the running sum near 0, and at 1 in 100 places one
+  // that takes it out of the range (which then holds 1).
+  std::vector<Pair> summands;
+  std::int32_t sum = 0;
+  std::size_t failures = 0;
+  for (std::size_t i = 0; i < kWorkload; ++i) {
+    std::int32_t value = Signed(0, 1'000);
+    if (Uniform(0, 99) == 0) {
+      value = sum >= 0 ? 1'000'000'000 : -1'000'000'000;
+      value = sum == 0 ? 0 : value;
+    }
+    summands.push_back(Pair{value, 0});
+    const bool fails = Outside(sum + value, kRange);
+    failures += fails ? 1 : 0;
+    sum = fails ? 1 : sum + value;
+  }
+  AddArrayWorkload(
+      "reduce s += a[i]", summands,
+      static_cast<double>(failures) / static_cast<double>(kWorkload),
+      [](auto& d) {
+        Reduction<Integer, integer::AddTo>(d.left.data(), &d.result);
+      },
+      [](auto& d) { Reduction<Twin, twin::Sum>(d.left.data(), &d.result); },
+      [](auto& d) { Reduction<Twin, twin::Sum, 1>(d.left.data(), &d.result); },
+      [](auto& d) {
+        Reduction<std::int32_t, int32::Sum>(d.left.data(), &d.result);
+      });
+
+  // Small factors, whose products keep the sum within the range, and at 1 in
+  // 100 places a pair whose product leaves the narrow limit.
+  const auto factors = Pairs(
+      kWorkload,
+      [] {
+        return Pair{Signed(0, 300), Signed(0, 300)};
+      },
+      [] {
+        return Pair{Signed(20'000, 30'000), Signed(20'000, 30'000)};
+      });
+  AddArrayWorkload(
+      "dot s += a[i] * b[i]", factors,
+      Share(factors,
+            [](const Pair& p) {
+              return Outside(std::int64_t{p.left} * p.right, kNarrow);
+            }),
+      [](auto& d) {
+        Dot<Integer, integer::AddTo, integer::Product>(
+            d.left.data(), d.right.data(), &d.result);
+      },
+      [](auto& d) {
+        Dot<Twin, twin::Sum, twin::Product>(d.left.data(), d.right.data(),
+                                            &d.result);
+      },
+      [](auto& d) {
+        Dot<Twin, twin::Sum, twin::Product, 1>(d.left.data(), d.right.data(),
+                                               &d.result);
+      },
+      [](auto& d) {
+        Dot<std::int32_t, int32::Sum, int32::Product>(
+            d.left.data(), d.right.data(), &d.result);
+      });
+}
+
+// Text: >>, from_chars and to_chars ---------------------------------------
+
+// Reads with >>: Integer, or a long and the range test.
+[[gnu::noinline]] std::int64_t StreamRead(std::istream& in) {
   std::int64_t sum = 0;
   Integer value;
   for (std::size_t i = 0; i < kWorkload; ++i) {
@@ -662,8 +673,7 @@ template <bool kChecked, int kCopy = 0>
   for (std::size_t i = 0; i < kWorkload; ++i) {
     in >> value;
     if constexpr (kChecked) {
-      if (__builtin_expect(value < -1'000'000'000L || value > 1'000'000'000L,
-                           0) != 0) {
+      if (value < -1'000'000'000L || value > 1'000'000'000L) [[unlikely]] {
         value = Fail();
       }
     }
@@ -672,176 +682,181 @@ template <bool kChecked, int kCopy = 0>
   return sum;
 }
 
-// The operands of an array workload, one copy per variant, and where each
-// variant writes its result.
-struct WorkloadData {
-  std::vector<Integer> integer_left;
-  std::vector<Integer> integer_right;
-  std::vector<Twin> twin_left;
-  std::vector<Twin> twin_right;
-  // The control's own copy, so that it also shows what data placement does.
-  std::vector<Twin> twin_copy_left;
-  std::vector<Twin> twin_copy_right;
-  std::vector<std::int32_t> raw_left;
-  std::vector<std::int32_t> raw_right;
-  Integer integer_result;
-  Twin twin_result{};
-  std::int32_t raw_result = 0;
+// Parses numbers separated by one character each.
+[[gnu::noinline]] std::int64_t IntegerParse(std::string_view text) {
+  std::int64_t sum = 0;
+  const char* at = text.data();
+  const char* const last = at + text.size();
+  Integer value;
+  while (at < last) {
+    at = checked::from_chars(at, last, value).ptr + 1;
+    sum += value.value();
+  }
+  return sum;
+}
 
-  void Fill(const std::vector<Pair>& pairs) {
-    for (const Pair& pair : pairs) {
-      integer_left.emplace_back(pair.left);
-      integer_right.emplace_back(pair.right);
-      twin_left.push_back(Twin{pair.left, {}});
-      twin_right.push_back(Twin{pair.right, {}});
-      twin_copy_left.push_back(Twin{pair.left, {}});
-      twin_copy_right.push_back(Twin{pair.right, {}});
-      raw_left.push_back(pair.left);
-      raw_right.push_back(pair.right);
+// The same rule by hand: sign, prefix, std::from_chars into an int32_t in
+// the prefix's base, the range test. (`kChecked` false: no range test.)
+template <bool kChecked, int kCopy = 0>
+[[gnu::noinline]] std::int64_t StandardParse(std::string_view text) {
+  std::int64_t sum = 0;
+  const char* at = text.data();
+  const char* const last = at + text.size();
+  while (at < last) {
+    const bool negative = *at == '-';
+    at += negative || *at == '+' ? 1 : 0;
+    int base = 10;
+    if (*at == '0') {
+      base = 8;
+      if (at + 1 < last && (at[1] == 'x' || at[1] == 'X')) {
+        base = 16;
+        at += 2;
+      }
     }
-  }
-};
-
-// The text the reading workload reads, rewound before each pass.
-struct ReadingData {
-  std::string text;
-  std::istringstream stream;
-  std::int64_t sink = 0;
-};
-
-WorkloadData reduction;
-WorkloadData dot;
-ReadingData reading;
-
-void AddWorkloads() {
-  // Summands that keep the running sum near 0, and at 1 in 100 places one
-  // that takes it out of the range (which then holds 1).
-  std::vector<Pair> summands;
-  std::int32_t sum = 0;
-  std::size_t failures = 0;
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    std::int32_t value = Signed(0, 1'000);
-    if (Uniform(0, 99) == 0) {
-      value = sum >= 0 ? 1'000'000'000 : -1'000'000'000;
-      value = sum == 0 ? 0 : value;
+    std::int32_t magnitude = 0;
+    const std::from_chars_result end =
+        std::from_chars(at, last, magnitude, base);
+    std::int32_t value = negative ? -magnitude : magnitude;
+    if constexpr (kChecked) {
+      if (end.ec != std::errc() ||
+          static_cast<std::uint32_t>(magnitude) > kRange) [[unlikely]] {
+        value = Fail();
+      }
     }
-    summands.push_back(Pair{value, 0});
-    const std::int32_t next = Check(sum + value, kRange);
-    failures += next == 1 && sum + value != 1 ? 1 : 0;
-    sum = next;
+    sum += value;
+    at = end.ptr + 1;
   }
-  checked::nan = false;
-  reduction.Fill(summands);
-  IntegerReduction(reduction.integer_left.data(), &reduction.integer_result);
-  TwinReduction(reduction.twin_left.data(), &reduction.twin_result);
-  if (reduction.integer_result.value() != reduction.twin_result.value) {
-    std::fprintf(stderr, "reduction: the sums differ\n");
-    std::exit(1);
-  }
-  Case r{"reduce s += a[i]",
-         static_cast<double>(failures) / static_cast<double>(kWorkload),
-         kWorkload,
-         1,
-         {}};
-  r.variants[kInteger].run = [] {
-    IntegerReduction(reduction.integer_left.data(), &reduction.integer_result);
-  };
-  r.variants[kTwin].run = [] {
-    TwinReduction(reduction.twin_left.data(), &reduction.twin_result);
-  };
-  r.variants[kTwinCopy].run = [] {
-    TwinReduction<1>(reduction.twin_copy_left.data(), &reduction.twin_result);
-  };
-  r.variants[kRaw].run = [] {
-    RawReduction(reduction.raw_left.data(), &reduction.raw_result);
-  };
-  cases.push_back(std::move(r));
+  return sum;
+}
 
-  // Small factors, whose products keep the sum within the range, and at 1 in
-  // 100 places a pair whose product leaves the narrow limit.
-  const auto factors = Pairs(
-      kWorkload,
-      [] {
-        return Pair{Signed(0, 300), Signed(0, 300)};
-      },
-      [] {
-        return Pair{Signed(20'000, 30'000), Signed(20'000, 30'000)};
-      });
-  dot.Fill(factors);
-  IntegerDot(dot.integer_left.data(), dot.integer_right.data(),
-             &dot.integer_result);
-  TwinDot(dot.twin_left.data(), dot.twin_right.data(), &dot.twin_result);
-  if (dot.integer_result.value() != dot.twin_result.value) {
-    std::fprintf(stderr, "dot product: the sums differ\n");
-    std::exit(1);
-  }
-  Case d{"dot s += a[i] * b[i]",
-         Share(factors,
-               [](const Pair& p) {
-                 return std::abs(std::int64_t{p.left} * p.right) > kNarrow;
-               }),
-         kWorkload,
-         1,
-         {}};
-  d.variants[kInteger].run = [] {
-    IntegerDot(dot.integer_left.data(), dot.integer_right.data(),
-               &dot.integer_result);
-  };
-  d.variants[kTwin].run = [] {
-    TwinDot(dot.twin_left.data(), dot.twin_right.data(), &dot.twin_result);
-  };
-  d.variants[kTwinCopy].run = [] {
-    TwinDot<1>(dot.twin_copy_left.data(), dot.twin_copy_right.data(),
-               &dot.twin_result);
-  };
-  d.variants[kRaw].run = [] {
-    RawDot(dot.raw_left.data(), dot.raw_right.data(), &dot.raw_result);
-  };
-  cases.push_back(std::move(d));
+inline char* ToChars(char* first, char* last, const Integer& value) {
+  return checked::to_chars(first, last, value).ptr;
+}
+inline char* ToChars(char* first, char* last, std::int32_t value) {
+  return std::to_chars(first, last, value).ptr;
+}
 
-  // Decimal numbers across the range, 1 in 100 beyond it. The twin reads a
-  // long and tests it; int32 reads the long alone.
+// Writes each value into a buffer; sums the lengths and first digits.
+template <typename T, int kCopy = 0>
+[[gnu::noinline]] std::int64_t Write(const std::vector<T>& values) {
+  std::int64_t sum = 0;
+  char text[16];
+  for (const T& value : values) {
+    sum += (ToChars(text, text + sizeof text, value) - text) + text[0];
+  }
+  return sum;
+}
+
+// Registers a workload of four functions of the same input.
+template <typename Input, typename... Runs>
+void AddTextWorkload(const std::string& name, double failing,
+                     std::shared_ptr<Input> input, std::function<void()> setup,
+                     Runs... runs) {
+  const auto variant = [&input](auto run) {
+    const auto result = std::make_shared<std::int64_t>(0);
+    return Variant{[input, result, run] { *result = run(*input); },
+                   [result] { return *result; },
+                   {}};
+  };
+  cases.push_back(
+      Case{name, failing, kWorkload, 1, {variant(runs)...}, std::move(setup)});
+}
+
+void AddTextWorkloads() {
+  // Numbers across the range, 1 in 100 beyond it; for >> all decimal, for
+  // from_chars a third each decimal, hexadecimal and octal.
   std::size_t outside = 0;
-  std::string text;
+  std::string decimal;
+  std::string prefixed;
+  char digits[40];
   for (std::size_t i = 0; i < kWorkload; ++i) {
     std::int64_t value = Signed(0, 1'000'000'000);
     if (Uniform(0, 99) == 0) {
       value = Uniform(0, 1) == 0 ? 1'500'000'000 : -1'500'000'000;
       ++outside;
     }
-    text += std::to_string(value);
-    text += i % 10 == 9 ? '\n' : ' ';
+    const char separator = i % 10 == 9 ? '\n' : ' ';
+    decimal += std::to_string(value);
+    decimal += separator;
+    const auto magnitude =
+        static_cast<std::uint64_t>(value < 0 ? -value : value);
+    const int base = i % 3 == 0 ? 10 : i % 3 == 1 ? 16 : 8;
+    const char* const prefix = base == 16 ? "0x" : base == 8 ? "0" : "";
+    prefixed += value < 0 ? "-" : "";
+    prefixed += prefix;
+    prefixed.append(
+        digits,
+        std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr);
+    prefixed += separator;
   }
-  reading.text = std::move(text);
-  const auto rewind = [] { reading.stream.str(reading.text); };
-  rewind();
-  const std::int64_t integer_sum = IntegerRead(reading.stream);
-  rewind();
-  if (integer_sum != LongRead<true>(reading.stream)) {
-    std::fprintf(stderr, "reading: the sums differ\n");
-    std::exit(1);
+  const double failing =
+      static_cast<double>(outside) / static_cast<double>(kWorkload);
+
+  struct Stream {
+    std::string text;
+    std::istringstream in;
+  };
+  const auto stream = std::make_shared<Stream>();
+  stream->text = std::move(decimal);
+  AddTextWorkload(
+      "read >> from istringstream", failing, stream,
+      [stream] { stream->in.str(stream->text); },
+      [](Stream& s) { return StreamRead(s.in); },
+      [](Stream& s) { return LongRead<true>(s.in); },
+      [](Stream& s) { return LongRead<true, 1>(s.in); },
+      [](Stream& s) { return LongRead<false>(s.in); });
+
+  const auto text = std::make_shared<std::string>(std::move(prefixed));
+  AddTextWorkload(
+      "from_chars (dec, hex, oct)", failing, text, {},
+      [](const std::string& t) { return IntegerParse(t); },
+      [](const std::string& t) { return StandardParse<true>(t); },
+      [](const std::string& t) { return StandardParse<true, 1>(t); },
+      [](const std::string& t) { return StandardParse<false>(t); });
+
+  struct Values {
+    std::vector<Integer> integers;
+    std::vector<std::int32_t> raws;
+  };
+  const auto values = std::make_shared<Values>();
+  for (std::size_t i = 0; i < kWorkload; ++i) {
+    const std::int32_t value = Signed(0, 1'000'000'000);
+    values->integers.emplace_back(value);
+    values->raws.push_back(value);
   }
-  Case in{"read >> from istringstream",
-          static_cast<double>(outside) / static_cast<double>(kWorkload),
-          kWorkload,
-          1,
-          {}};
-  in.variants[kInteger].run = [] {
-    reading.sink += IntegerRead(reading.stream);
-  };
-  in.variants[kTwin].run = [] {
-    reading.sink += LongRead<true>(reading.stream);
-  };
-  in.variants[kTwinCopy].run = [] {
-    reading.sink += LongRead<true, 1>(reading.stream);
-  };
-  in.variants[kRaw].run = [] {
-    reading.sink += LongRead<false>(reading.stream);
-  };
-  for (Variant& variant : in.variants) {
-    variant.setup = rewind;
+  AddTextWorkload(
+      "to_chars", 0.0, values, {},
+      [](const Values& v) { return Write(v.integers); },
+      [](const Values& v) { return Write(v.raws); },
+      [](const Values& v) { return Write<std::int32_t, 1>(v.raws); },
+      [](const Values& v) { return Write(v.raws); });
+}
+
+// Measurement -------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+void Sample(Case& c, Variant& variant) {
+  double elapsed = 0;
+  for (int pass = 0; pass < c.passes; ++pass) {
+    if (c.setup) {
+      c.setup();
+    }
+    const Clock::time_point start = Clock::now();
+    variant.run();
+    elapsed +=
+        std::chrono::duration<double, std::nano>(Clock::now() - start).count();
   }
-  cases.push_back(std::move(in));
+  variant.nanoseconds.push_back(
+      elapsed /
+      static_cast<double>(c.items * static_cast<std::size_t>(c.passes)));
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle]
+                                : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Keeps the process on the processor it started on, so that a migration
@@ -858,21 +873,13 @@ void Pin() {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int repetitions =
-      argc > 1 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 21;
+void Time(int repetitions) {
   Pin();
-  AddOperations();
-  AddWorkloads();
-
-  // Warm-up: every variant twice, untimed.
-  for (Case& c : cases) {
+  for (Case& c : cases) {  // Warm-up: every variant twice, untimed.
     for (Variant& variant : c.variants) {
       for (int i = 0; i < 2; ++i) {
-        if (variant.setup) {
-          variant.setup();
+        if (c.setup) {
+          c.setup();
         }
         variant.run();
       }
@@ -880,8 +887,8 @@ int main(int argc, char** argv) {
   }
   for (int repetition = 0; repetition < repetitions; ++repetition) {
     for (Case& c : cases) {
-      for (int k = 0; k < 4; ++k) {
-        Sample(c, c.variants[(k + repetition) % 4]);
+      for (std::size_t k = 0; k < 4; ++k) {
+        Sample(c, c.variants[(k + static_cast<std::size_t>(repetition)) % 4]);
       }
     }
   }
@@ -903,12 +910,12 @@ int main(int argc, char** argv) {
   std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (const Case& c : cases) {
     double median[4];
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
       median[k] = Median(c.variants[k].nanoseconds);
     }
     // The variants of one repetition ran back to back: their ratio is a
     // paired measurement, steadier than a ratio of medians.
-    const auto ratio = [&c](int numerator, int denominator) {
+    const auto ratio = [&c](std::size_t numerator, std::size_t denominator) {
       std::vector<double> ratios;
       for (std::size_t r = 0; r < c.variants[numerator].nanoseconds.size();
            ++r) {
@@ -924,5 +931,50 @@ int main(int argc, char** argv) {
         median[kTwinCopy], median[kRaw], ratio(kInteger, kTwin),
         ratio(kTwinCopy, kTwin), ratio(kInteger, kRaw));
   }
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: integer-bench [REPETITIONS]  (1 to 1000, default 21)\n"
+               "       integer-bench --check        (agreement only)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int repetitions = 21;
+  bool check_only = false;
+  if (argc > 2) {
+    return Usage();
+  }
+  if (argc == 2) {
+    const std::string_view argument = argv[1];
+    if (argument == "--check") {
+      check_only = true;
+    } else {
+      const char* const last = argument.data() + argument.size();
+      const std::from_chars_result end =
+          std::from_chars(argument.data(), last, repetitions);
+      if (end.ec != std::errc() || end.ptr != last || repetitions < 1 ||
+          repetitions > 1000) {
+        return Usage();
+      }
+    }
+  }
+  AddOperations();
+  AddArrayWorkloads();
+  AddTextWorkloads();
+  for (Case& c : cases) {
+    if (!Agrees(c)) {
+      return 1;
+    }
+  }
+  if (check_only) {
+    std::printf("integer-bench: all %zu kernels agree with the twin\n",
+                cases.size());
+    return 0;
+  }
+  Time(repetitions);
   return 0;
 }

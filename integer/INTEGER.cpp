@@ -1,14 +1,15 @@
 #include "integer/INTEGER.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <ios>
 #include <istream>
-#include <locale>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "integer/text.h"
 
@@ -50,26 +51,53 @@ struct Reading {
   std::int64_t value = 0;
 };
 
-// The value of `c` as a digit of `base` (8, 10 or 16), or -1.
-template <typename IntType>
-int DigitValue(IntType c, unsigned base) {
-  if (c >= '0' && c <= '9') {
-    const auto digit = static_cast<unsigned>(c - '0');
-    return digit < base ? static_cast<int>(digit) : -1;
+// Each character's value as a hexadecimal digit, 16 for none: a table, as
+// letters and digits mix unpredictably in hexadecimal numbers.
+constexpr auto kHexDigits = [] {
+  std::array<unsigned char, 256> digits{};
+  digits.fill(16);
+  for (unsigned char digit = 0; digit < 10; ++digit) {
+    digits['0' + digit] = digit;
   }
-  if (base == 16) {
-    if (c >= 'a' && c <= 'f') {
-      return static_cast<int>(c - 'a') + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-      return static_cast<int>(c - 'A') + 10;
-    }
+  for (unsigned char digit = 10; digit < 16; ++digit) {
+    digits['a' + digit - 10] = digit;
+    digits['A' + digit - 10] = digit;
   }
-  return -1;
+  return digits;
+}();
+
+// The value of `c` as a digit of kBase (8, 10 or 16), or kBase and above.
+template <unsigned kBase, typename IntType>
+unsigned DigitValue(IntType c) {
+  const auto code = static_cast<std::make_unsigned_t<IntType> >(c);
+  if constexpr (kBase == 16) {
+    return code < kHexDigits.size() ? kHexDigits[code] : kBase;
+  } else {
+    return code - unsigned{'0'};
+  }
 }
 
-// Reads from a Source: `peek()` gives the current character (or end() when
-// there is none), `advance()` moves past it and gives the next.
+// Takes the digits of kBase from `c` on into `magnitude`. Past the range the
+// value no longer matters, only the digits taken, so the magnitude stops
+// growing there (at most kBase * (kRange + 1), far within 64 bits).
+template <unsigned kBase, typename Source>
+bool TakeDigits(Source& in, typename Source::Char c,
+                std::uint64_t& magnitude) {
+  bool any = false;
+  for (unsigned digit = DigitValue<kBase>(c); digit < kBase;
+       digit = DigitValue<kBase>(c)) {
+    any = true;
+    if (magnitude <= static_cast<std::uint64_t>(detail::kRange)) [[likely]] {
+      magnitude = magnitude * kBase + digit;
+    }
+    c = in.advance();
+  }
+  return any;
+}
+
+// Reads from a Source: `peek()` gives the current character (or a value that
+// is no digit, sign or letter at the end), `advance()` moves past it and
+// gives the next.
 template <typename Source>
 Reading Read(Source& in) {
   auto c = in.peek();
@@ -77,61 +105,58 @@ Reading Read(Source& in) {
   if (negative || c == '+') {
     c = in.advance();
   }
-  unsigned base = 10;
-  bool digits = false;  // Whether the number has begun.
-  if (c == '0') {
+  std::uint64_t magnitude = 0;
+  bool number = false;
+  if (c != '0') {
+    number = TakeDigits<10>(in, c, magnitude);
+  } else {
     c = in.advance();
     if (c == 'x' || c == 'X') {
-      base = 16;
-      c = in.advance();
+      number = TakeDigits<16>(in, in.advance(), magnitude);
     } else {
-      base = 8;
-      digits = true;  // The 0 itself, whatever follows.
+      TakeDigits<8>(in, c, magnitude);
+      number = true;  // The 0 itself, whatever follows.
     }
   }
-  std::uint64_t magnitude = 0;
-  for (int digit = DigitValue(c, base); digit >= 0;
-       digit = DigitValue(c, base)) {
-    digits = true;
-    if (magnitude <= static_cast<std::uint64_t>(detail::kRange)) {
-      magnitude = magnitude * base + static_cast<unsigned>(digit);
-    }
-    c = in.advance();
-  }
-  // At most 16 * (kRange + 1): far within 64 bits.
   const auto size = static_cast<std::int64_t>(magnitude);
-  return {digits, negative ? -size : size};
+  return {number, negative ? -size : size};
 }
 
-// Characters from [position, last).
+// Characters from [position, last); the end reads as 0, which is no digit.
 struct TextSource {
+  using Char = unsigned char;
   const char* position;
   const char* last;
 
-  [[nodiscard]] int peek() const {
-    return position == last ? end() : static_cast<unsigned char>(*position);
+  [[nodiscard]] Char peek() const {
+    return position == last ? Char() : static_cast<Char>(*position);
   }
-  int advance() {
+  Char advance() {
     ++position;
     return peek();
   }
-  static constexpr int end() { return -1; }
 };
 
-// Characters from a stream buffer.
+// Characters from a stream buffer; the end reads as eof().
 template <typename CharT>
 struct BufferSource {
   using Traits = std::char_traits<CharT>;
+  using Char = typename Traits::int_type;
   std::basic_streambuf<CharT>& buffer;
 
-  [[nodiscard]] typename Traits::int_type peek() const {
-    return buffer.sgetc();
-  }
-  typename Traits::int_type advance() { return buffer.snextc(); }
-  [[nodiscard]] static bool AtEnd(typename Traits::int_type c) {
+  [[nodiscard]] Char peek() const { return buffer.sgetc(); }
+  Char advance() { return buffer.snextc(); }
+  [[nodiscard]] static bool AtEnd(Char c) {
     return Traits::eq_int_type(c, Traits::eof());
   }
 };
+
+// The white space that the reading rule skips: space, tab, line feed,
+// vertical tab, form feed, carriage return.
+template <typename IntType>
+bool IsSpace(IntType c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 template <typename CharT>
 std::basic_istream<CharT>& Extract(std::basic_istream<CharT>& streamin,
@@ -148,10 +173,7 @@ std::basic_istream<CharT>& Extract(std::basic_istream<CharT>& streamin,
     BufferSource<CharT> in{*streamin.rdbuf()};
     auto c = in.peek();
     if ((streamin.flags() & std::ios_base::skipws) != 0) {
-      const auto& ctype = std::use_facet<std::ctype<CharT> >(streamin.getloc());
-      while (!in.AtEnd(c) &&
-             ctype.is(std::ctype_base::space,
-                      std::char_traits<CharT>::to_char_type(c))) {
+      while (IsSpace(c)) {
         c = in.advance();
       }
     }
