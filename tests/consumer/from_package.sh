@@ -1,60 +1,148 @@
 #!/usr/bin/env bash
-# Builds the .deb and the .tar.gz (workflow preset "package": a shared
-# library under /usr), checks that both hold what a user needs, unpacks the
-# .deb and uses it as a user would: the consumer project built with CMake and
-# with pkg-config, and the packaged driver run from the unpacked prefix.
+# Builds the three Debian packages (the README's command) and the .tar.gz
+# (workflow preset "package"), checks what each holds, runs lintian, and
+# uses them as a user would: the README's example built with CMake and with
+# pkg-config, and the packaged driver run. As root the .debs are installed
+# with apt-get and purged at the end; otherwise they are unpacked into a
+# scratch root. Leaves only the packages in build/package/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-cmake --workflow --preset package
-deb=$(echo build/package/checked_*.deb)
-tgz=$(echo build/package/checked-*.tar.gz)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+installed=()
+cleanup() {
+  if ((${#installed[@]} > 0)); then
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${installed[@]}" \
+      >/dev/null 2>&1
+  fi
+  debian/rules clean >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-# Whether listing $1 names a file that matches the pattern $2.
-holds() {
-  local name
+rm -rf build/package
+mkdir -p build/package
+PACKAGE_DIR=build/package dpkg-buildpackage -b -us -uc \
+  --buildinfo-option=-ubuild/package \
+  --buildinfo-option=-Obuild/package/checked_1.1.0_amd64.buildinfo \
+  --changes-option=-ubuild/package \
+  --changes-option=-Obuild/package/checked_1.1.0_amd64.changes \
+  >"$work/dpkg-buildpackage.log" 2>&1 ||
+  { cat "$work/dpkg-buildpackage.log" >&2; exit 1; }
+cmake --workflow --preset package >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; exit 1; }
+version=1.1.0
+library=build/package/libchecked-integer1_${version}_amd64.deb
+dev=build/package/libchecked-integer-dev_${version}_amd64.deb
+driver=build/package/integer-driver_${version}_amd64.deb
+tgz=$(echo build/package/checked-${version}-Linux.tar.gz)
+
+# Whether listing $1 holds exactly the files that the patterns after it
+# match (directories aside): each file matches a pattern, each pattern a file.
+holds_exactly() {
+  local listing=$1 name pattern
+  shift
+  declare -A used=()
   while read -r name; do
-    # shellcheck disable=SC2053 # The right side is a pattern.
-    [[ $name == $2 ]] && return 0
-  done <"$1"
-  return 1
+    [[ -z $name || $name == */ ]] && continue
+    for pattern in "$@"; do
+      # shellcheck disable=SC2053 # The right side is a pattern.
+      if [[ $name == $pattern ]]; then
+        used[$pattern]=1
+        continue 2
+      fi
+    done
+    echo "$listing holds $name, which it should not" >&2
+    return 1
+  done <"$listing"
+  for pattern in "$@"; do
+    if [[ -z ${used[$pattern]:-} ]]; then
+      echo "$listing lacks $pattern" >&2
+      return 1
+    fi
+  done
 }
 
-# The same files in both, the library versioned.
-wanted=(bin/integer-driver include/integer/INTEGER.h
-  "lib/*/libchecked-integer.so" "lib/*/libchecked-integer.so.1"
-  "lib/*/libchecked-integer.so.1.0.0" "lib/*/cmake/checked/checked-config.cmake"
-  "lib/*/pkgconfig/checked.pc")
-dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./usr/||' >"$work/deb.txt"
+contents() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./||'; }
+contents "$library" >"$work/library.txt"
+contents "$dev" >"$work/dev.txt"
+contents "$driver" >"$work/driver.txt"
 tar -tzf "$tgz" | sed 's|^[^/]*/||' >"$work/tgz.txt"
-for file in "${wanted[@]}"; do
-  for listing in deb tgz; do
-    if ! holds "$work/$listing.txt" "$file"; then
-      echo "the .$listing lacks $file" >&2
+docs() { echo "usr/share/doc/$1/copyright" "usr/share/doc/$1/changelog.gz"; }
+# shellcheck disable=SC2046 # docs gives two words.
+holds_exactly "$work/library.txt" "usr/lib/*/libchecked-integer.so.1" \
+  "usr/lib/*/libchecked-integer.so.$version" $(docs libchecked-integer1)
+headers=(INTEGER.h text.h format.h fmt.h format_spec.h)
+# shellcheck disable=SC2046
+holds_exactly "$work/dev.txt" "${headers[@]/#/usr/include/checked/integer/}" \
+  "usr/lib/*/libchecked-integer.so" "usr/lib/*/cmake/checked/*.cmake" \
+  "usr/lib/*/pkgconfig/checked.pc" $(docs libchecked-integer-dev) \
+  usr/share/doc/libchecked-integer-dev/README.md.gz
+# shellcheck disable=SC2046
+holds_exactly "$work/driver.txt" usr/bin/integer-driver \
+  usr/share/man/man1/integer-driver.1.gz $(docs integer-driver)
+holds_exactly "$work/tgz.txt" bin/integer-driver "include/checked/integer/*.h" \
+  "lib/*/libchecked-integer.so*" "lib/*/cmake/checked/*.cmake" \
+  "lib/*/pkgconfig/checked.pc" share/man/man1/integer-driver.1
+dpkg-deb -f "$dev" Depends | grep -q -F "libchecked-integer1 (= $version)"
+dpkg-deb -f "$driver" Depends | grep -q -F "libchecked-integer1"
+
+lintian --fail-on error,warning "$library" "$dev" "$driver" 2>&1 |
+  grep -v 'running with root privileges' || true
+lintian --fail-on error,warning "$library" "$dev" "$driver" >/dev/null 2>&1
+
+# The README's example, with CMake and with pkg-config, against a prefix;
+# a shared library outside the system's places is found through
+# LD_LIBRARY_PATH.
+expected="NAN 599999999"
+use() {
+  local prefix=$1 build=$2 libdir
+  libdir=$(dirname "$(echo "$prefix"/lib/*/libchecked-integer.so)")
+  cmake -S tests/consumer -B "$build/cmake" -G Ninja \
+    -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$build/cmake" >/dev/null
+  [[ $(LD_LIBRARY_PATH=$libdir "$build/cmake/consumer") == "$expected" ]]
+  # shellcheck disable=SC2046 # pkg-config's words are separate arguments.
+  g++ -std=c++20 tests/consumer/main.cpp \
+    $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs checked) \
+    -o "$build/pkg-config-consumer"
+  [[ $(LD_LIBRARY_PATH=$libdir "$build/pkg-config-consumer") == "$expected" ]]
+}
+
+if [[ $(id -u) -eq 0 ]]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$library" \
+    "./$dev" "./$driver" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; exit 1; }
+  installed=(integer-driver libchecked-integer-dev libchecked-integer1)
+  use /usr "$work/system"
+  DRIVER=/usr/bin/integer-driver /usr/bin/python3 tests/driver_test.py \
+    PipeTranscriptTest OutputFailureTest 2>&1 | tail -n 1
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${installed[@]}" \
+    >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
+  installed=()
+  for package in integer-driver libchecked-integer-dev libchecked-integer1; do
+    if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q installed
+    then
+      echo "$package is still installed" >&2
       exit 1
     fi
   done
-done
+  [[ ! -e /usr/include/checked && ! -e /usr/bin/integer-driver ]]
+else
+  for deb in "$library" "$dev" "$driver"; do
+    dpkg-deb -x "$deb" "$work/root"
+  done
+  use "$work/root/usr" "$work/root-build"
+  DRIVER=$work/root/usr/bin/integer-driver \
+    LD_LIBRARY_PATH=$(dirname "$(echo "$work"/root/usr/lib/*/libchecked-integer.so)") \
+    /usr/bin/python3 tests/driver_test.py PipeTranscriptTest OutputFailureTest \
+    2>&1 | tail -n 1
+fi
 
-dpkg-deb -x "$deb" "$work/root"
-prefix=$work/root/usr
-libdir=$(dirname "$(echo "$prefix"/lib/*/libchecked-integer.so)")
-expected="NAN 599999999"
-
-cmake -S tests/consumer -B "$work/cmake" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$work/cmake" >/dev/null
-[[ $("$work/cmake/consumer") == "$expected" ]]
-
-export PKG_CONFIG_PATH=$libdir/pkgconfig
-# shellcheck disable=SC2046 # pkg-config's words are separate arguments.
-g++ tests/consumer/main.cpp $(pkg-config --cflags --libs checked) \
-  -o "$work/pkg-config-consumer"
-[[ $(LD_LIBRARY_PATH=$libdir "$work/pkg-config-consumer") == "$expected" ]]
-
-# The driver finds its library through its own RPATH.
-DRIVER=$prefix/bin/integer-driver /usr/bin/python3 tests/driver_test.py \
-  PipeTranscriptTest OutputFailureTest
-echo "packages: $deb $tgz"
+# The tarball, unpacked anywhere: its driver finds the library by RPATH.
+mkdir "$work/tgz"
+tar -xzf "$tgz" -C "$work/tgz" --strip-components=1
+use "$work/tgz" "$work/tgz-build"
+DRIVER=$work/tgz/bin/integer-driver /usr/bin/python3 tests/driver_test.py \
+  PipeTranscriptTest OutputFailureTest 2>&1 | tail -n 1
+echo "packages: $(cd build/package && echo *.deb *.tar.gz)"
