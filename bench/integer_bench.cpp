@@ -57,6 +57,7 @@ class Twin {
   Twin() = default;
   explicit Twin(std::int32_t held) : value(held) {}
   Twin(const Twin& original) : value(original.value) {}
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment,cert-oop54-cpp)
   Twin& operator=(const Twin& rightside) {
     value = rightside.value;
     return *this;

@@ -11,7 +11,6 @@
 #define CHECKED_INTEGER_TEXT_H_
 
 #include <charconv>
-#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -28,7 +27,9 @@ inline std::to_chars_result to_chars(char* first, char* last,
     if (last - first < 3) {
       return {last, std::errc::value_too_large};
     }
-    std::memcpy(first, "NAN", 3);
+    first[0] = 'N';
+    first[1] = 'A';
+    first[2] = 'N';
     return {first + 3, std::errc()};
   }
   return std::to_chars(first, last, value.value(), base);

@@ -67,9 +67,9 @@ TEST_F(ComparisonTest, Grid) {
     EXPECT_EQ(left != right, row.ne);
     EXPECT_EQ(left || right, row.either);
     const std::strong_ordering order = left <=> right;
-    EXPECT_EQ(order < 0, row.lt);
-    EXPECT_EQ(order == 0, row.eq);
-    EXPECT_EQ(order > 0, row.gt);
+    EXPECT_EQ(std::is_lt(order), row.lt);
+    EXPECT_EQ(std::is_eq(order), row.eq);
+    EXPECT_EQ(std::is_gt(order), row.gt);
     EXPECT_EQ(nan, raised) << "comparisons never touch the flag";
   }
 }

@@ -165,7 +165,7 @@ static_assert(!std::is_convertible_v<std::integral_constant<int, 5>, Integer>);
 // Unlike one that converts to an Integer, or derives from it.
 struct Holder {
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  constexpr operator Integer() const { return Integer(5); }
+  constexpr operator Integer() const { return {5}; }
 };
 struct Derived : Integer {};
 static_assert(Integer(Holder()).value() == 5);

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to operator>>, read after read on one stream, and
 // checks each read against the reading rule: white space, one sign, the base
 // by prefix, strtol's value for the digits taken, the range rule, and a
-// failed stream that stays failed and stores nothing.
+// failed stream that stays failed and stores nothing. from_chars, at the
+// first character after the white space, must read the same.
 
 #include <cerrno>
 #include <cstddef>
@@ -11,8 +12,10 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "integer/INTEGER.h"
+#include "integer/text.h"
 
 namespace {
 
@@ -39,6 +42,7 @@ bool IsDigitIn(char c, int base) {
 struct Expected {
   enum class Kind { kNothing, kFailure, kNumber } kind;
   std::size_t end;  // Where the next read starts.
+  std::size_t start = 0;  // Where the number (or the failure) begins.
   long number = 0;  // For kNumber; LONG_MAX or LONG_MIN when it overflows.
   bool overflow = false;
 };
@@ -52,6 +56,7 @@ Expected Predict(const std::string& text, std::size_t position) {
     return {Expected::Kind::kNothing, at};
   }
   const std::size_t sign = at;
+  Expected expected{Expected::Kind::kFailure, at, sign};
   if (text[at] == '+' || text[at] == '-') {
     ++at;
   }
@@ -69,8 +74,9 @@ Expected Predict(const std::string& text, std::size_t position) {
   while (end < text.size() && IsDigitIn(text[end], base)) {
     ++end;
   }
+  expected.end = end;
   if (end == digits) {
-    return {Expected::Kind::kFailure, end};
+    return expected;
   }
   // The same characters through strtol, base 0.
   const std::string numeral = text.substr(sign, end - sign);
@@ -79,7 +85,10 @@ Expected Predict(const std::string& text, std::size_t position) {
   const long number = std::strtol(numeral.c_str(), &stop, 0);
   Require(stop == numeral.c_str() + numeral.size(),
           "strtol takes the same characters");
-  return {Expected::Kind::kNumber, end, number, errno == ERANGE};
+  expected.kind = Expected::Kind::kNumber;
+  expected.number = number;
+  expected.overflow = errno == ERANGE;
+  return expected;
 }
 
 }  // namespace
@@ -133,6 +142,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                     (outside ? 1 : static_cast<std::int32_t>(expected.number)),
                 "the value is strtol's, or 1 outside the range");
         break;
+      }
+    }
+    if (expected.kind != Expected::Kind::kNothing) {
+      const std::int32_t read = value.value();
+      const bool raised = checked::nan;
+      checked::Integer parsed(7);
+      checked::nan = false;
+      const char* const start = text.data() + expected.start;
+      const std::from_chars_result result =
+          checked::from_chars(start, text.data() + text.size(), parsed);
+      if (expected.kind == Expected::Kind::kFailure) {
+        Require(result.ec == std::errc::invalid_argument &&
+                    result.ptr == start && parsed.value() == 7 &&
+                    !checked::nan,
+                "from_chars finds no number, and changes nothing");
+      } else {
+        Require(result.ec == std::errc() &&
+                    result.ptr == text.data() + expected.end &&
+                    parsed.value() == read && checked::nan == raised,
+                "from_chars reads what >> reads");
       }
     }
     Require(in.eof() == (expected.end == text.size()),
