@@ -103,7 +103,8 @@ constexpr bool WithinLimit(std::int32_t result, std::int32_t limit) noexcept {
 
 // The same for a 64-bit result (an exact product).
 constexpr bool WithinLimit(std::int64_t result, std::int32_t limit) noexcept {
-  return static_cast<std::uint64_t>(result) + static_cast<std::uint64_t>(limit) <=
+  return static_cast<std::uint64_t>(result) +
+             static_cast<std::uint64_t>(limit) <=
          2 * static_cast<std::uint64_t>(limit);
 }
 
@@ -123,17 +124,16 @@ concept UnscopedEnum =
 // A class or union, which converts to a number only by a conversion of its
 // own.
 template <typename T>
-concept ConvertingClass = (std::is_class_v<T> || std::is_union_v<T>) &&
-                          std::is_convertible_v<T, long>;
+concept ConvertingClass = (std::is_class_v<T> ||
+                           std::is_union_v<T>)&&std::is_convertible_v<T, long>;
 
 // Any other type that converts to a number without being an integer:
 // floating point of every kind, the extended ones (__float128, _Float16)
 // included, which neither std::floating_point nor std::is_scalar counts.
 template <typename T>
-concept NonIntegerNumber = !std::is_class_v<T> && !std::is_union_v<T> &&
-                           !std::is_enum_v<T> &&
-                           !std::numeric_limits<T>::is_integer &&
-                           std::is_convertible_v<T, long>;
+concept NonIntegerNumber =
+    !std::is_class_v<T> && !std::is_union_v<T> && !std::is_enum_v<T> &&
+    !std::numeric_limits<T>::is_integer && std::is_convertible_v<T, long>;
 
 // Whether `value`, of any integer type, lies within the range rule, compared
 // on its whole value in its own type (no conversion can wrap it into range
@@ -441,8 +441,7 @@ constexpr void Integer::becomeNan() noexcept {
 }
 
 template <typename Result>
-constexpr void Integer::keepWithin(Result result,
-                                   std::int32_t limit) noexcept {
+constexpr void Integer::keepWithin(Result result, std::int32_t limit) noexcept {
   if (detail::WithinLimit(result, limit)) [[likely]] {
     dataIn = static_cast<std::int32_t>(result);
   } else {

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "integer/INTEGER.h"
 #include "integer/format_spec.h"
@@ -28,12 +27,11 @@ struct FmtFormat {
   template <typename CharT>
   using Iterator = typename fmt::basic_format_parse_context<CharT>::iterator;
 
-  template <typename Context>
-  static constexpr void Error(Context& /*ctx*/, const char* message) {
+  [[noreturn]] static void Error(const char* message) {
     throw fmt::format_error(message);
   }
-  static void Error(const char* message) { throw fmt::format_error(message); }
 
+  // A nested width must be an integer, which {fmt} checks at compile time.
   template <typename Context>
   static constexpr std::size_t NextArgId(Context& ctx) {
     const int id = ctx.next_arg_id();
@@ -47,21 +45,9 @@ struct FmtFormat {
     return id;
   }
 
-  // The width argument's value: a non-negative integer.
-  template <typename Context>
-  static std::size_t Width(Context& ctx, std::size_t id) {
-    return fmt::visit_format_arg(
-        [](auto argument) -> std::size_t {
-          using T = decltype(argument);
-          if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                        !std::is_same_v<T, typename Context::char_type>) {
-            if (argument >= 0) {
-              return static_cast<std::size_t>(argument);
-            }
-          }
-          throw fmt::format_error("the width is not a non-negative integer");
-        },
-        ctx.arg(static_cast<int>(id)));
+  template <typename Visitor, typename Context>
+  static auto VisitArg(Visitor visitor, Context& ctx, std::size_t id) {
+    return fmt::visit_format_arg(visitor, ctx.arg(static_cast<int>(id)));
   }
 };
 

@@ -16,13 +16,12 @@
 #include <format>
 
 #if defined(_LIBCPP_HAS_NO_INCOMPLETE_FORMAT)
-#error "integer/format.h needs std::format, which libc++ 16 gives with -fexperimental-library"
+#error \
+    "integer/format.h needs std::format, which libc++ 16 gives with -fexperimental-library"
 #endif
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
-#include <type_traits>
 
 #include "integer/INTEGER.h"
 #include "integer/format_spec.h"
@@ -37,11 +36,9 @@ struct StandardFormat {
   template <typename CharT>
   using Iterator = typename std::basic_format_parse_context<CharT>::iterator;
 
-  template <typename Context>
-  static constexpr void Error(Context& /*ctx*/, const char* message) {
+  [[noreturn]] static void Error(const char* message) {
     throw std::format_error(message);
   }
-  static void Error(const char* message) { throw std::format_error(message); }
 
   template <typename Context>
   static constexpr std::size_t NextArgId(Context& ctx) {
@@ -53,21 +50,9 @@ struct StandardFormat {
     return id;
   }
 
-  // The width argument's value: a non-negative integer.
-  template <typename Context>
-  static std::size_t Width(Context& ctx, std::size_t id) {
-    return std::visit_format_arg(
-        [](auto argument) -> std::size_t {
-          using T = decltype(argument);
-          if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                        !std::is_same_v<T, typename Context::char_type>) {
-            if (argument >= 0) {
-              return static_cast<std::size_t>(argument);
-            }
-          }
-          throw std::format_error("the width is not a non-negative integer");
-        },
-        ctx.arg(id));
+  template <typename Visitor, typename Context>
+  static auto VisitArg(Visitor visitor, Context& ctx, std::size_t id) {
+    return std::visit_format_arg(visitor, ctx.arg(id));
   }
 };
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 
 #include "integer/INTEGER.h"
 
@@ -24,12 +25,12 @@ template <typename Iterator>
 struct Field {
   using CharT = std::iter_value_t<Iterator>;
 
-  Iterator fill{};          // Where the fill character begins, if one is given.
+  Iterator fill{};  // Where the fill character begins, if one is given.
   std::size_t fill_size = 0;  // Its code units; 0 for a space.
   CharT align = CharT('>');
   std::size_t width = 0;
-  bool nested = false;     // The width is an argument: "{}" or "{n}".
-  bool automatic = false;  // "{}": the next argument.
+  bool nested = false;       // The width is an argument: "{}" or "{n}".
+  bool automatic = false;    // "{}": the next argument.
   std::size_t width_id = 0;  // The n of "{n}".
   Iterator width_begin{};    // The nested width's text, braces included.
   Iterator width_end{};
@@ -69,8 +70,7 @@ constexpr bool IsDigit(CharT c) {
 // Anything it does not understand is left for int's formatter to refuse;
 // `error(message)` reports what would keep the spec from being read at all.
 template <typename Iterator, typename Error>
-constexpr Field<Iterator> ScanField(Iterator begin, Iterator end,
-                                    Error error) {
+constexpr Field<Iterator> ScanField(Iterator begin, Iterator end, Error error) {
   using CharT = std::iter_value_t<Iterator>;
   Field<Iterator> field;
   Iterator at = begin;
@@ -87,8 +87,8 @@ constexpr Field<Iterator> ScanField(Iterator begin, Iterator end,
       field.align = *at++;
     }
   }
-  if (at != end && (*at == CharT('+') || *at == CharT('-') ||
-                    *at == CharT(' '))) {
+  if (at != end &&
+      (*at == CharT('+') || *at == CharT('-') || *at == CharT(' '))) {
     ++at;
   }
   if (at != end && *at == CharT('#')) {
@@ -102,7 +102,8 @@ constexpr Field<Iterator> ScanField(Iterator begin, Iterator end,
     field.width_begin = at++;
     field.automatic = at != end && *at == CharT('}');
     while (at != end && IsDigit(*at)) {
-      field.width_id = field.width_id * 10 + static_cast<std::size_t>(*at - CharT('0'));
+      field.width_id =
+          field.width_id * 10 + static_cast<std::size_t>(*at - CharT('0'));
       ++at;
     }
     if (at == end || *at != CharT('}')) {
@@ -112,7 +113,8 @@ constexpr Field<Iterator> ScanField(Iterator begin, Iterator end,
     field.width_end = ++at;
   } else {
     while (at != end && IsDigit(*at)) {
-      field.width = field.width * 10 + static_cast<std::size_t>(*at - CharT('0'));
+      field.width =
+          field.width * 10 + static_cast<std::size_t>(*at - CharT('0'));
       ++at;
     }
   }
@@ -178,9 +180,9 @@ Out WriteNan(Out out, const Field<Iterator>& field, std::size_t width) {
       if (field.fill_size == 0) {
         *out++ = CharT(' ');
       } else {
-        out = std::copy(field.fill,
-                        field.fill + static_cast<std::ptrdiff_t>(field.fill_size),
-                        out);
+        out = std::copy(
+            field.fill,
+            field.fill + static_cast<std::ptrdiff_t>(field.fill_size), out);
       }
     }
   };
@@ -191,9 +193,25 @@ Out WriteNan(Out out, const Field<Iterator>& field, std::size_t width) {
   return out;
 }
 
-// The formatter of both libraries. `Library` names the library's parse
-// context for a spec of its own (ParseContext), its int formatter (Number),
-// and how it reports an error and reads a width argument.
+// Reads a width argument: a non-negative integer, else an error.
+template <typename Library, typename CharT>
+struct WidthArgument {
+  template <typename T>
+  std::size_t operator()(T argument) const {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                  !std::is_same_v<T, CharT>) {
+      if (argument >= 0) {
+        return static_cast<std::size_t>(argument);
+      }
+    }
+    Library::Error("the width is not a non-negative integer");
+  }
+};
+
+// The formatter of both libraries. `Library` names the library's int
+// formatter (Number), its parse context (ParseContext, for a spec of this
+// formatter's own) and its iterator over the format string, how it throws
+// its error, takes an argument's id, and visits the argument of an id.
 template <typename CharT, typename Library>
 class IntegerFormatter {
   using Number = typename Library::template Number<CharT>;
@@ -201,9 +219,7 @@ class IntegerFormatter {
  public:
   template <typename ParseContext>
   constexpr auto parse(ParseContext& ctx) -> decltype(ctx.begin()) {
-    const auto error = [&ctx](const char* message) {
-      Library::Error(ctx, message);
-    };
+    const auto error = [](const char* message) { Library::Error(message); };
     begin_ = ctx.begin();
     field_ = ScanField(ctx.begin(), ctx.end(), error);
     if (!field_.nested) {
@@ -226,7 +242,9 @@ class IntegerFormatter {
   auto format(const Integer& value, FormatContext& ctx) const
       -> decltype(ctx.out()) {
     const std::size_t width =
-        field_.nested ? Library::Width(ctx, width_id_) : field_.width;
+        field_.nested
+            ? Library::VisitArg(WidthArgument<Library, CharT>(), ctx, width_id_)
+            : field_.width;
     if (TakeNan()) {
       return WriteNan(ctx.out(), field_, width);
     }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #ifdef CHECKED_HAVE_STD_FORMAT
 #include "integer/format.h"
@@ -69,15 +70,33 @@ std::string Try(Format format) {
   }
 }
 
-// `format(spec, value)` for either library, checked against its own output
-// for the int: every spec and value, and the widths taken from an argument.
-template <typename Format, typename FormatWidth>
-void CheckAgainstInt(Format format, FormatWidth format_width) {
+// Formats `arguments` under the run-time format string `spec`, with
+// std::format (Standard) or {fmt} (Fmt).
+struct Standard;
+struct Fmt;
+template <typename Library, typename... Arguments>
+std::string Format(std::string_view spec, const Arguments&... arguments) {
+#ifdef CHECKED_HAVE_STD_FORMAT
+  if constexpr (std::is_same_v<Library, Standard>) {
+    return std::vformat(spec, std::make_format_args(arguments...));
+  }
+#endif
+#ifdef CHECKED_HAVE_FMT
+  if constexpr (std::is_same_v<Library, Fmt>) {
+    return fmt::vformat(spec, fmt::make_format_args(arguments...));
+  }
+#endif
+}
+
+// Every spec and value, and the widths taken from an argument, checked
+// against the library's own output for the int.
+template <typename Library>
+void CheckAgainstInt() {
   for (const std::string_view spec : kSpecs) {
     for (const std::int32_t value : kValues) {
       SCOPED_TRACE(::testing::Message() << spec << " of " << value);
-      EXPECT_EQ(Try([&] { return format(spec, Integer(value)); }),
-                Try([&] { return format(spec, value); }));
+      EXPECT_EQ(Try([&] { return Format<Library>(spec, Integer(value)); }),
+                Try([&] { return Format<Library>(spec, value); }));
       EXPECT_FALSE(nan);
     }
   }
@@ -85,16 +104,16 @@ void CheckAgainstInt(Format format, FormatWidth format_width) {
        {"{:{}}", "{:<{}x}", "{0:^{1}}", "{:0{}}", "{:+#0{}b}"}) {
     for (const int width : {0, 1, 5, 12}) {
       SCOPED_TRACE(::testing::Message() << spec << " with width " << width);
-      EXPECT_EQ(format_width(spec, Integer(-42), width),
-                format_width(spec, -42, width));
+      EXPECT_EQ(Format<Library>(spec, Integer(-42), width),
+                Format<Library>(spec, -42, width));
     }
   }
 }
 
 // While the flag is raised: "NAN" in the field, the flag lowered, the next
 // output the value again.
-template <typename Format, typename FormatWidth, typename FormatTwo>
-void CheckNan(Format format, FormatWidth format_width, FormatTwo format_two) {
+template <typename Library>
+void CheckNan() {
   struct Row {
     std::string_view spec;
     const char* printed;
@@ -113,43 +132,27 @@ void CheckNan(Format format, FormatWidth format_width, FormatTwo format_two) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.spec);
-    const bool refused = Try([&] { return format(row.spec, -42); }) == kRefused;
+    const bool refused =
+        Try([&] { return Format<Library>(row.spec, -42); }) == kRefused;
     nan = true;
-    EXPECT_EQ(Try([&] { return format(row.spec, Integer(-42)); }),
+    EXPECT_EQ(Try([&] { return Format<Library>(row.spec, Integer(-42)); }),
               refused ? kRefused : row.printed);
     EXPECT_EQ(nan, refused) << "a refused spec writes nothing, lowers nothing";
   }
   nan = true;
-  EXPECT_EQ(format_width("{:>{}}", Integer(7), 6), "   NAN");
+  EXPECT_EQ(Format<Library>("{:>{}}", Integer(7), 6), "   NAN");
   EXPECT_FALSE(nan);
   nan = true;
-  EXPECT_EQ(format_two("{} {}", Integer(12), Integer(4)), "NAN 4");
+  EXPECT_EQ(Format<Library>("{} {}", Integer(12), Integer(4)), "NAN 4");
   EXPECT_FALSE(nan);
 }
 
 #ifdef CHECKED_HAVE_STD_FORMAT
 TEST_F(FormatTest, StdFormatTakesEverySpecThatIntTakes) {
-  CheckAgainstInt(
-      [](std::string_view spec, const auto& value) {
-        return std::vformat(spec, std::make_format_args(value));
-      },
-      [](std::string_view spec, const auto& value, int width) {
-        return std::vformat(spec, std::make_format_args(value, width));
-      });
+  CheckAgainstInt<Standard>();
 }
 
-TEST_F(FormatTest, StdFormatWritesNanInTheField) {
-  CheckNan(
-      [](std::string_view spec, const auto& value) {
-        return std::vformat(spec, std::make_format_args(value));
-      },
-      [](std::string_view spec, const Integer& value, int width) {
-        return std::vformat(spec, std::make_format_args(value, width));
-      },
-      [](std::string_view spec, const Integer& a, const Integer& b) {
-        return std::vformat(spec, std::make_format_args(a, b));
-      });
-}
+TEST_F(FormatTest, StdFormatWritesNanInTheField) { CheckNan<Standard>(); }
 
 TEST_F(FormatTest, StdFormatCompileTimeAndWide) {
   EXPECT_EQ(std::format("{:>#6x}", Integer(255)), "  0xff");
@@ -157,41 +160,20 @@ TEST_F(FormatTest, StdFormatCompileTimeAndWide) {
   nan = true;
   EXPECT_EQ(std::format(L"{:>5}", Integer(-7)), L"  NAN");
   EXPECT_FALSE(nan);
-  EXPECT_THROW(static_cast<void>(std::vformat(
-                   "{:{}}", std::make_format_args(Integer(1), -3))),
+  EXPECT_THROW(static_cast<void>(Format<Standard>("{:{}}", Integer(1), -3)),
                std::format_error);
 }
 #endif
 
 #ifdef CHECKED_HAVE_FMT
-TEST_F(FormatTest, FmtTakesEverySpecThatIntTakes) {
-  CheckAgainstInt(
-      [](std::string_view spec, const auto& value) {
-        return fmt::vformat(spec, fmt::make_format_args(value));
-      },
-      [](std::string_view spec, const auto& value, int width) {
-        return fmt::vformat(spec, fmt::make_format_args(value, width));
-      });
-}
+TEST_F(FormatTest, FmtTakesEverySpecThatIntTakes) { CheckAgainstInt<Fmt>(); }
 
-TEST_F(FormatTest, FmtWritesNanInTheField) {
-  CheckNan(
-      [](std::string_view spec, const auto& value) {
-        return fmt::vformat(spec, fmt::make_format_args(value));
-      },
-      [](std::string_view spec, const Integer& value, int width) {
-        return fmt::vformat(spec, fmt::make_format_args(value, width));
-      },
-      [](std::string_view spec, const Integer& a, const Integer& b) {
-        return fmt::vformat(spec, fmt::make_format_args(a, b));
-      });
-}
+TEST_F(FormatTest, FmtWritesNanInTheField) { CheckNan<Fmt>(); }
 
 TEST_F(FormatTest, FmtCompileTimeChecked) {
   EXPECT_EQ(fmt::format("{:>#6x}", Integer(255)), "  0xff");
   EXPECT_EQ(fmt::format(FMT_STRING("{:^{}}"), Integer(3), 5), "  3  ");
-  EXPECT_THROW(static_cast<void>(fmt::vformat(
-                   "{:{}}", fmt::make_format_args(Integer(1), -3))),
+  EXPECT_THROW(static_cast<void>(Format<Fmt>("{:{}}", Integer(1), -3)),
                fmt::format_error);
 }
 #endif
