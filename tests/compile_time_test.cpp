@@ -122,17 +122,38 @@ static_assert((Integer(-65'536) <=> Integer(-65'535)) ==
               std::strong_ordering::less);
 static_assert((Integer(4) <=> 4) == std::strong_ordering::equal);
 
-// numeric_limits: the range's ends, and `digits` as the bits of the largest
-// 2^n - 1 that fits, as for the built-in types.
+// numeric_limits: those of std::int32_t, except where the range makes them
+// differ: its ends, `digits` (the bits of the largest 2^n - 1 that fits),
+// `digits10`, and neither wrapping (is_modulo) nor trapping (traps).
 using Limits = std::numeric_limits<Integer>;
-static_assert(Limits::is_specialized && Limits::is_integer &&
-              !Limits::has_quiet_NaN);
+using Int32 = std::numeric_limits<std::int32_t>;
+static_assert(Limits::is_specialized && Limits::is_signed == Int32::is_signed &&
+              Limits::is_integer == Int32::is_integer &&
+              Limits::is_exact == Int32::is_exact &&
+              Limits::has_infinity == Int32::has_infinity &&
+              Limits::has_quiet_NaN == Int32::has_quiet_NaN &&
+              Limits::has_signaling_NaN == Int32::has_signaling_NaN &&
+              Limits::has_denorm == Int32::has_denorm &&
+              Limits::has_denorm_loss == Int32::has_denorm_loss &&
+              Limits::round_style == Int32::round_style &&
+              Limits::is_iec559 == Int32::is_iec559 &&
+              Limits::is_bounded == Int32::is_bounded &&
+              Limits::max_digits10 == Int32::max_digits10 &&
+              Limits::radix == Int32::radix &&
+              Limits::min_exponent == Int32::min_exponent &&
+              Limits::min_exponent10 == Int32::min_exponent10 &&
+              Limits::max_exponent == Int32::max_exponent &&
+              Limits::max_exponent10 == Int32::max_exponent10 &&
+              Limits::tinyness_before == Int32::tinyness_before);
+static_assert(!Limits::is_modulo && !Limits::traps);
 static_assert(Limits::min().value() == -1'000'000'000 &&
               Limits::lowest().value() == -1'000'000'000 &&
               Limits::max().value() == 1'000'000'000);
 static_assert((std::int64_t{1} << Limits::digits) - 1 <= 1'000'000'000 &&
               (std::int64_t{1} << (Limits::digits + 1)) - 1 > 1'000'000'000);
-static_assert(Limits::digits10 == 9);
+static_assert(Limits::digits10 == 9);  // 10^9 fits, 10^10 does not.
+static_assert(Limits::epsilon().value() == 0 &&
+              Limits::quiet_NaN().value() == 0);
 
 // The standard concepts generic code asks for.
 static_assert(std::regular<Integer>);
