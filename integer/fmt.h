@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "integer/INTEGER.h"
-#include "integer/format_spec.h"
+#include "integer/formatter.h"
 
 namespace checked::detail {
 

@@ -6,8 +6,8 @@
 // takes only the spec's fill, alignment (right, as a number's, unless the
 // spec says otherwise) and width.
 
-#ifndef CHECKED_INTEGER_FORMAT_SPEC_H_
-#define CHECKED_INTEGER_FORMAT_SPEC_H_
+#ifndef CHECKED_INTEGER_FORMATTER_H_
+#define CHECKED_INTEGER_FORMATTER_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -272,4 +272,4 @@ class IntegerFormatter {
 
 }  // namespace checked::detail
 
-#endif  // CHECKED_INTEGER_FORMAT_SPEC_H_
+#endif  // CHECKED_INTEGER_FORMATTER_H_
