@@ -87,9 +87,12 @@ holds_exactly "$work/tgz.txt" bin/integer-driver "include/checked/integer/*.h" \
 dpkg-deb -f "$dev" Depends | grep -q -F "libchecked-integer1 (= $version)"
 dpkg-deb -f "$driver" Depends | grep -q -F "libchecked-integer1"
 
-lintian --fail-on error,warning "$library" "$dev" "$driver" 2>&1 |
-  grep -v 'running with root privileges' || true
-lintian --fail-on error,warning "$library" "$dev" "$driver" >/dev/null 2>&1
+# lintian leaves cache files in TMPDIR; give it the scratch directory.
+if ! TMPDIR=$work lintian --fail-on error,warning "$library" "$dev" \
+    "$driver" >"$work/lintian.log" 2>&1; then
+  grep -v 'running with root privileges' "$work/lintian.log" >&2
+  exit 1
+fi
 
 # The README's example, with CMake and with pkg-config, against a prefix;
 # a shared library outside the system's places is found through
