@@ -34,7 +34,7 @@ struct Field {
   std::size_t width_id = 0;  // The n of "{n}".
   Iterator width_begin{};    // The nested width's text, braces included.
   Iterator width_end{};
-  Iterator close{};  // The '}' that ends the spec.
+  Iterator close{};  // The '}' that ends a spec with a nested width.
 };
 
 // The code units of the character that `lead` begins: UTF-8 for char, one
@@ -111,16 +111,16 @@ constexpr Field<Iterator> ScanField(Iterator begin, Iterator end, Error error) {
       return field;
     }
     field.width_end = ++at;
+    field.close = std::find(at, end, CharT('}'));
+    if (field.close == end) {
+      error("the format spec has no closing brace");
+    }
   } else {
     while (at != end && IsDigit(*at)) {
       field.width =
           field.width * 10 + static_cast<std::size_t>(*at - CharT('0'));
       ++at;
     }
-  }
-  field.close = std::find(at, end, CharT('}'));
-  if (field.nested && field.close == end) {
-    error("the format spec has no closing brace");
   }
   return field;
 }
@@ -219,23 +219,18 @@ class IntegerFormatter {
  public:
   template <typename ParseContext>
   constexpr auto parse(ParseContext& ctx) -> decltype(ctx.begin()) {
-    const auto error = [](const char* message) { Library::Error(message); };
     begin_ = ctx.begin();
-    field_ = ScanField(ctx.begin(), ctx.end(), error);
+    field_ = ScanField(ctx.begin(), ctx.end(), Library::Error);
     if (!field_.nested) {
       return number_.parse(ctx);
     }
     // The width argument is this formatter's to look up; int's formatter
-    // checks the rest of the spec, given a width in its place.
+    // checks the rest of the spec, given a width (of one digit) in its place.
     width_id_ = field_.automatic ? Library::NextArgId(ctx)
                                  : Library::CheckArgId(ctx, field_.width_id);
-    const Rewritten<CharT> check(begin_, field_, 1, error);
-    typename Library::template ParseContext<CharT> own(
-        {check.data(), check.size()});
     Number number;
-    const auto stop = number.parse(own);
-    return field_.width_end +
-           ((stop - own.begin()) - (field_.width_begin - begin_) - 1);
+    const std::ptrdiff_t stop = Reparse(number, 1);
+    return field_.width_end + (stop - (field_.width_begin - begin_) - 1);
   }
 
   template <typename FormatContext>
@@ -251,17 +246,21 @@ class IntegerFormatter {
     if (!field_.nested) {
       return number_.format(value.value(), ctx);
     }
-    const Rewritten<CharT> spec(begin_, field_, width, [](const char* message) {
-      Library::Error(message);
-    });
-    typename Library::template ParseContext<CharT> own(
-        {spec.data(), spec.size()});
     Number number;
-    number.parse(own);
+    Reparse(number, width);
     return number.format(value.value(), ctx);
   }
 
  private:
+  // Parses `number` from the spec with `width` in place of its nested one;
+  // gives where the parse stopped in that copy.
+  constexpr std::ptrdiff_t Reparse(Number& number, std::size_t width) const {
+    const Rewritten<CharT> spec(begin_, field_, width, Library::Error);
+    typename Library::template ParseContext<CharT> own(
+        {spec.data(), spec.size()});
+    return number.parse(own) - own.begin();
+  }
+
   using Iterator = typename Library::template Iterator<CharT>;
 
   Number number_;
