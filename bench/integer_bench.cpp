@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Integer against the best hand-written code for the same rules, side by
 // side in one run: every operation, two array workloads and four text
 // workloads. Prints medians in nanoseconds per operation and their ratios.

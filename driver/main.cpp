@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // The acceptance script: exercises Integer one check per line, each line a
 // caption stating the expected outcome followed by the actual value.
 //

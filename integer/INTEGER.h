@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // checked::Integer: a signed 32-bit whole number kept within
 // -1,000,000,000..1,000,000,000 (both ends included).
 //

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // {fmt} (9 and later) for checked::Integer: `fmt::format("{:>8}", x)`.
 //
 // Every spec an int takes (fill, alignment, sign, #, 0, width, L, and the

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // std::format for checked::Integer: `std::format("{:>8}", x)`.
 //
 // Every spec an int takes (fill, alignment, sign, #, 0, width, L, and the

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // The part of std::format's and {fmt}'s formatters for checked::Integer that
 // the two share; include integer/format.h or integer/fmt.h instead.
 //

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Text in and out of a checked::Integer without streams, under the same two
 // rules as operator<< and operator>>:
 //

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // No operation of Integer touches the heap. This binary replaces the global
 // allocation functions to count calls while the operators run.
 

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Binary arithmetic and compound assignment: one table per operator family,
 // each row checking `left op right` (with both operands unchanged) and
 // `left op= right` on a fresh object; then every pair of many operands

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Comparison and hashing: the relational operators, operator|| and <=> as
 // one grid, then against exact order over many pairs; the hash beside ==.
 

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // What holds at compile time: the shape of the interface, constant
 // expressions, numeric_limits, the standard concepts and which types convert.
 

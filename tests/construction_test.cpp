@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Construction and conversion, copying and assignment: the range rule on
 // every way in, and the value carried over unchanged.
 

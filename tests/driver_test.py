@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# Copyright 2026 The checked developers
+# SPDX-License-Identifier: BSL-1.0
+
 """Runs the acceptance driver as a user does and compares whole transcripts.
 
 The driver's path comes in the environment variable DRIVER.

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // std::format (integer/format.h) and {fmt} (integer/fmt.h), built with
 // whichever of the two the toolchain has: every spec means for an Integer
 // what it means for the int it holds, and "NAN" takes the field's fill,

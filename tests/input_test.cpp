@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Input: operator>> on narrow and wide streams, and from_chars, all under
 // one reading rule: white space (streams only), sign, base by prefix, a
 // number of any length, failure and the range.

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // The NaN flag: one flag for the process, raised by every failure, lowered
 // only by output, never counted, safe to share between threads, and usable
 // beside the C library's nan().

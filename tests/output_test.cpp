@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Output: operator<< on narrow and wide streams, to_chars and to_string. Each
 // writes "NAN" while the flag is raised, else the value, and lowers the flag
 // every time.

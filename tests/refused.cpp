@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Code that must not compile. Each case is selected by defining its name;
 // with REFUSED=1 it is the refused form, with REFUSED=0 a twin that differs
 // only in the one value and must compile, so a slip in the case itself

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Shared helpers for the Integer tests.
 
 #ifndef CHECKED_TESTS_TEST_SUPPORT_H_

@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Unary plus and minus, the increments and decrements, and operator~.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright 2026 The checked developers
+# SPDX-License-Identifier: BSL-1.0
+
 # Builds the three Debian packages (the README's command) and the .tar.gz
 # (workflow preset "package"), checks what each holds, runs lintian, and
 # uses them as a user would: the README's example built with CMake and with

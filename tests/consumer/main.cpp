@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Uses the installed library: arithmetic from the header, output from the
 // compiled library. Prints "NAN 599999999" and exits 0.
 

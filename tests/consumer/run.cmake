@@ -1,3 +1,6 @@
+# Copyright 2026 The checked developers
+# SPDX-License-Identifier: BSL-1.0
+
 # Installs the build tree into a scratch prefix, then builds the consumer
 # against it with the same compiler and flags, once as a CMake project and
 # once with pkg-config, and runs both.

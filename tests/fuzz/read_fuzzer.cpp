@@ -1,3 +1,6 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
 // Feeds arbitrary bytes to operator>>, read after read on one stream, and
 // checks each read against the reading rule: white space, one sign, the base
 // by prefix, strtol's value for the digits taken, the range rule, and a
