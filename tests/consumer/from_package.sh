@@ -75,7 +75,7 @@ docs() { echo "usr/share/doc/$1/copyright" "usr/share/doc/$1/changelog.gz"; }
 # shellcheck disable=SC2046 # docs gives two words.
 holds_exactly "$work/library.txt" "usr/lib/*/libchecked-integer.so.1" \
   "usr/lib/*/libchecked-integer.so.$version" $(docs libchecked-integer1)
-headers=(INTEGER.h text.h format.h fmt.h formatter.h)
+headers=(INTEGER.h bulk.h text.h format.h fmt.h formatter.h)
 # shellcheck disable=SC2046
 holds_exactly "$work/dev.txt" "${headers[@]/#/usr/include/checked/integer/}" \
   "usr/lib/*/libchecked-integer.so" "usr/lib/*/cmake/checked/*.cmake" \
