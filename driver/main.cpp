@@ -8,6 +8,7 @@
 // cannot be written, it stops, says so on standard error and exits 1.
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ios>
 #include <iostream>
@@ -162,6 +163,10 @@ void RunScript() {
 }  // namespace
 
 int main() {
+  // A write beyond a file-size limit then fails with EFBIG and is reported
+  // as any failed write is, instead of ending the driver by the signal.
+  // SIGPIPE keeps its default.
+  static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
   // Every line ends with a flush, so a write that fails throws at once,
   // while errno still tells why.
   std::cout.exceptions(std::ios_base::badbit | std::ios_base::failbit);

@@ -151,7 +151,8 @@ class OutputFailureTest(unittest.TestCase):
         expected = pipe_output(("7", "NAN", "NAN")).encode()
 
         def limit_file_size():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            # At its default, as a shell leaves it; the driver ignores it.
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_FSIZE, (len(expected) - 1,) * 2)
 
         with tempfile.TemporaryFile() as output:
