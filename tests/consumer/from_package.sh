@@ -2,43 +2,46 @@
 # Copyright 2026 The checked developers
 # SPDX-License-Identifier: BSL-1.0
 
-# Builds the three Debian packages (the README's command) and the .tar.gz
-# (workflow preset "package"), checks what each holds, runs lintian, and
-# uses them as a user would: the README's example built with CMake and with
-# pkg-config, and the packaged driver run. As root the .debs are installed
-# with apt-get and purged at the end; otherwise they are unpacked into a
-# scratch root. Leaves only the packages in build/package/.
+# Builds the three Debian packages (the README's command, in a copy of the
+# source tree) and the .tar.gz (workflow preset "package"), checks what each
+# holds, runs lintian, and uses them as a user would: the README's example
+# built with CMake and with pkg-config, and the packaged driver run. As root
+# the .debs are installed with apt-get and purged at the end; otherwise they
+# are unpacked into a scratch root. Leaves only the packages in build/package/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 work=$(mktemp -d)
+chmod 755 "$work"  # apt-get reads the packages as its own user.
 installed=()
 cleanup() {
   if ((${#installed[@]} > 0)); then
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${installed[@]}" \
       >/dev/null 2>&1
   fi
-  debian/rules clean >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-rm -rf build/package
-mkdir -p build/package
-PACKAGE_DIR=build/package dpkg-buildpackage -b -us -uc \
-  --buildinfo-option=-ubuild/package \
-  --buildinfo-option=-Obuild/package/checked_1.1.0_amd64.buildinfo \
-  --changes-option=-ubuild/package \
-  --changes-option=-Obuild/package/checked_1.1.0_amd64.changes \
+# dpkg-buildpackage writes beside the source directory, so the copy (the
+# files git tracks, and those it would, as they stand) gets a scratch parent.
+mkdir -p "$work/parent/checked"
+git ls-files -z --cached --others --exclude-standard |
+  tar --null -T - -cf - | tar -xf - -C "$work/parent/checked"
+(cd "$work/parent/checked" && dpkg-buildpackage -b -us -uc) \
   >"$work/dpkg-buildpackage.log" 2>&1 ||
   { cat "$work/dpkg-buildpackage.log" >&2; exit 1; }
+rm -rf build/package
 cmake --workflow --preset package >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; exit 1; }
-version=1.1.0
-library=build/package/libchecked-integer1_${version}_amd64.deb
-dev=build/package/libchecked-integer-dev_${version}_amd64.deb
-driver=build/package/integer-driver_${version}_amd64.deb
-tgz=$(echo build/package/checked-${version}-Linux.tar.gz)
+cp "$work"/parent/*.deb build/package/
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
+[[ -n $version ]]
+arch=$(dpkg --print-architecture)
+library=build/package/libchecked-integer1_${version}_$arch.deb
+dev=build/package/libchecked-integer-dev_${version}_$arch.deb
+driver=build/package/integer-driver_${version}_$arch.deb
+tgz=build/package/checked-$version-Linux.tar.gz
 
 # Whether listing $1 holds exactly the files that the patterns after it
 # match (directories aside): each file matches a pattern, each pattern a file.
@@ -86,13 +89,18 @@ holds_exactly "$work/driver.txt" usr/bin/integer-driver \
   usr/share/man/man1/integer-driver.1.gz $(docs integer-driver)
 holds_exactly "$work/tgz.txt" bin/integer-driver "include/checked/integer/*.h" \
   "lib/*/libchecked-integer.so*" "lib/*/cmake/checked/*.cmake" \
-  "lib/*/pkgconfig/checked.pc" share/man/man1/integer-driver.1
+  "lib/*/pkgconfig/checked.pc" share/man/man1/integer-driver.1 \
+  share/doc/checked/LICENSE
 dpkg-deb -f "$dev" Depends | grep -q -F "libchecked-integer1 (= $version)"
 dpkg-deb -f "$driver" Depends | grep -q -F "libchecked-integer1"
 
-# lintian leaves cache files in TMPDIR; give it the scratch directory.
-if ! TMPDIR=$work lintian --fail-on error,warning "$library" "$dev" \
-    "$driver" >"$work/lintian.log" 2>&1; then
+# lintian, with its pedantic and experimental tags, on the packages and the
+# build's record; it leaves cache files in TMPDIR, so gets the scratch
+# directory.
+if ! TMPDIR=$work lintian --pedantic --display-experimental \
+    --fail-on error,warning,pedantic,experimental \
+    "$work/parent/checked_${version}_$arch.changes" >"$work/lintian.log" 2>&1
+then
   grep -v 'running with root privileges' "$work/lintian.log" >&2
   exit 1
 fi
@@ -100,7 +108,7 @@ fi
 # The README's example, with CMake and with pkg-config, against a prefix;
 # a shared library outside the system's places is found through
 # LD_LIBRARY_PATH.
-expected="NAN 599999999"
+expected=$'NAN\n599999999'
 use() {
   local prefix=$1 build=$2 libdir
   libdir=$(dirname "$(echo "$prefix"/lib/*/libchecked-integer.so)")
@@ -108,6 +116,7 @@ use() {
     -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
   cmake --build "$build/cmake" >/dev/null
   [[ $(LD_LIBRARY_PATH=$libdir "$build/cmake/consumer") == "$expected" ]]
+  [[ $(LD_LIBRARY_PATH=$libdir "$build/cmake/plugin-user") == $'NAN\n3' ]]
   # shellcheck disable=SC2046 # pkg-config's words are separate arguments.
   g++ -std=c++20 tests/consumer/main.cpp \
     $(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs checked) \

@@ -1,8 +1,8 @@
 // Copyright 2026 The checked developers
 // SPDX-License-Identifier: BSL-1.0
 
-// Uses the installed library: arithmetic from the header, output from the
-// compiled library. Prints "NAN 599999999" and exits 0.
+// The README's example, word for word: arithmetic from the header, output
+// from the compiled library.
 
 #include <integer/INTEGER.h>
 
@@ -10,7 +10,6 @@
 
 int main() {
   const checked::Integer half(600'000'000);
-  const checked::Integer sum = half + half;  // Leaves the range.
-  std::cout << sum << ' ' << half - 1 << '\n';
-  return sum.value() == 1 && !checked::nan ? 0 : 1;
+  std::cout << half + half << '\n';  // NAN: the sum leaves the range
+  std::cout << half - 1 << '\n';     // 599999999
 }

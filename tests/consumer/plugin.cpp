@@ -1,0 +1,15 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
+// A shared library of a user's that takes the checked library in: against
+// the static library, it links only if that is position-independent.
+
+#include <integer/INTEGER.h>
+
+#include <ostream>
+
+#include "plugin.h"
+
+void PrintSum(std::ostream& out, long long left, long long right) {
+  out << checked::Integer(left) + checked::Integer(right) << '\n';
+}
