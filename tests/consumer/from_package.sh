@@ -35,7 +35,8 @@ rm -rf build/package
 cmake --workflow --preset package >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; exit 1; }
 cp "$work"/parent/*.deb build/package/
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
+  build/package/CMakeCache.txt)
 [[ -n $version ]]
 arch=$(dpkg --print-architecture)
 library=build/package/libchecked-integer1_${version}_$arch.deb
