@@ -1,709 +1,802 @@
 // Copyright 2026 The checked developers
 // SPDX-License-Identifier: BSL-1.0
 
-// Integer against the best hand-written code for the same rules, side by
-// side in one run: every operation, two array workloads and four text
-// workloads. Prints medians in nanoseconds per operation and their ratios.
+// Integer against what a user would write instead, on Google Benchmark.
 //
-// The twin has Integer's layout (the value plus 4 bytes that are never
-// written) and copies only the value, as Integer does; its operations are
-// written as one would for speed: one unsigned compare per range test, the
-// failure branch marked unlikely, one 64-bit product, one test for the
-// postfix operators. "twin'" is a second copy of the twin at another code
-// address: its ratio to the twin is the noise. The int32 column runs the
-// bare operation without any check, for scale.
+// Arrays (benchmarks named array/WORKLOAD/VARIANT/n:N/fail:P): element-wise
+// + - * /, sum, dot and (a*b + c) / d over n elements (1,024: first-level
+// cache; 8 Mi: memory size), P percent of the rows failing (0 or about 1).
+// The variants:
+//   raw       int32_t with no check, __restrict, free to vectorise
+//   raw_again the same code compiled as a second function: the A/A control
+//   builtins  int32_t storage, overflow builtins plus the range test, a
+//             failing element set to 1 and a failure flag of its own
+//   loop      the Integer operators in a plain loop
+//   bulk      the kernels of integer/bulk.h
+// Every checked variant's results and flag are compared with the operators'
+// in cache (raw's too where nothing fails); a disagreement is an error.
 //
-// Each kernel is its own function; build with -falign-functions=64
-// -falign-loops=64 so that code placement does not decide (the bench
-// presets do). About 1% of the operands fail, except where an operation
-// cannot fail. Before timing, each kernel's results and flag are checked
-// against the twin's; every repetition then runs every variant once, in
-// rotating order, after a warm-up.
+// Text (text/WORKLOAD/VARIANT), over 1,000,000 numbers: checked against
+// the standard's own plus the range test, and the formatters against a
+// plain struct whose formatter writes with std::to_chars.
 //
-// Usage: integer-bench [REPETITIONS]   time, 21 repetitions by default
-//        integer-bench --check         check agreement only, no timing
+// bench/ratios.py turns the JSON output into the README's tables; bench/run
+// builds, runs and prints them.
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
-#include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
-
-#ifdef __linux__
-#include <sched.h>
-#endif
+#include <version>
 
 #include "integer/INTEGER.h"
+#include "integer/bulk.h"
 #include "integer/text.h"
+
+#ifdef CHECKED_HAVE_FMT
+#include <fmt/format.h>
+
+#include "integer/fmt.h"
+#endif
+
+#if __has_include(<format>) &&  \
+    (defined(__cpp_lib_format) || \
+     (defined(_LIBCPP_VERSION) && !defined(_LIBCPP_HAS_NO_INCOMPLETE_FORMAT)))
+#define CHECKED_BENCH_STD_FORMAT 1
+#include <format>
+
+#include "integer/format.h"
+#endif
 
 namespace {
 
 using checked::Integer;
 
-// The twin ----------------------------------------------------------------
+constexpr std::int32_t kRange = 1'000'000'000;
+constexpr std::int32_t kNarrow = 100'000'000;  // For * / and their results.
 
-class Twin {
+bool Outside(std::int32_t value, std::int32_t limit) {
+  return value < -limit || value > limit;
+}
+
+// splitmix64: fast, and the same numbers on every compiler and library.
+class Random {
  public:
-  Twin() = default;
-  explicit Twin(std::int32_t held) : value(held) {}
-  Twin(const Twin& original) : value(original.value) {}
-  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment,cert-oop54-cpp)
-  Twin& operator=(const Twin& rightside) {
-    value = rightside.value;
-    return *this;
-  }
-  ~Twin() = default;
+  explicit Random(std::uint64_t seed) : state_(seed) {}
 
-  std::int32_t value = 0;
+  std::uint64_t Next() {
+    std::uint64_t z = state_ += 0x9e3779b97f4a7c15U;
+    z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9U;
+    z = (z ^ (z >> 27U)) * 0x94d049bb133111ebU;
+    return z ^ (z >> 31U);
+  }
+
+  // Uniform in low..high.
+  std::int32_t Uniform(std::int32_t low, std::int32_t high) {
+    const auto count = static_cast<std::uint64_t>(std::int64_t{high} - low + 1);
+    return static_cast<std::int32_t>(
+        low + static_cast<std::int64_t>(((Next() >> 32U) * count) >> 32U));
+  }
+
+  // A magnitude in low..high, either sign.
+  std::int32_t Signed(std::int32_t low, std::int32_t high) {
+    const std::int32_t magnitude = Uniform(low, high);
+    return (Next() & 1U) != 0 ? magnitude : -magnitude;
+  }
+
+  // True once in about 100 calls.
+  bool Rarely() { return Next() % 100 == 0; }
 
  private:
-  [[maybe_unused]] char unused_[4];  // As Integer's: never written or read.
+  std::uint64_t state_;
 };
-static_assert(sizeof(Twin) == sizeof(Integer));
 
-constexpr std::uint32_t kRange = 1'000'000'000;
-constexpr std::uint32_t kNarrow = 100'000'000;
-
-// -limit <= value <= limit fails, as one unsigned compare.
-inline bool Outside(std::int32_t value, std::uint32_t limit) {
-  return static_cast<std::uint32_t>(value) + limit > 2 * limit;
-}
-inline bool Outside(std::int64_t value, std::uint32_t limit) {
-  return static_cast<std::uint64_t>(value) + limit > std::uint64_t{2} * limit;
-}
-
-// Raises the flag as the library does, with a relaxed atomic store (a
-// plain store on x86 and ARM, which the compiler may not sink out of a loop).
-inline std::int32_t Fail() {
-  __atomic_store_n(&checked::nan, true, __ATOMIC_RELAXED);
-  return 1;
-}
-
-namespace twin {
-
-template <typename V>
-inline Twin Checked(V value, std::uint32_t limit) {
-  if (Outside(value, limit)) [[unlikely]] {
-    return Twin(Fail());
-  }
-  return Twin(static_cast<std::int32_t>(value));
-}
-
-using T = const Twin&;
-
-// Operands lie within the range, so sums and differences fit 32 bits, and
-// products 64. (The pre-checks of binary + - * on the halved operands refuse
-// nothing that these tests pass.)
-inline Twin Sum(T l, T r) { return Checked(l.value + r.value, kRange); }
-inline Twin Difference(T l, T r) { return Checked(l.value - r.value, kRange); }
-inline Twin Product(T l, T r) {
-  return Checked(std::int64_t{l.value} * r.value, kNarrow);
-}
-inline Twin Quotient(T l, T r) {
-  if (r.value == 0) [[unlikely]] {
-    return Twin(Fail());
-  }
-  return Checked(l.value / r.value, kNarrow);
-}
-inline Twin Remainder(T l, T r) {
-  if (r.value == 0) [[unlikely]] {
-    return Twin(Fail());
-  }
-  return Twin(l.value % r.value);
-}
-inline Twin PrefixIncrement(T v, T /*unused*/) {
-  return Checked(v.value + 1, kNarrow);
-}
-inline Twin PrefixDecrement(T v, T /*unused*/) {
-  return Checked(v.value - 1, kNarrow);
-}
-// Both the new value and the old one pass exactly when the old one lies in
-// -limit..limit - 1 (for --, -limit + 1..limit).
-inline Twin PostfixIncrement(Twin& v) {
-  const Twin old = v;
-  if (static_cast<std::uint32_t>(old.value) + kNarrow < 2 * kNarrow)
-      [[likely]] {
-    v.value = old.value + 1;
-    return old;
-  }
-  v = PrefixIncrement(old, old);
-  return Checked(old.value, kNarrow);
-}
-inline Twin PostfixDecrement(Twin& v) {
-  const Twin old = v;
-  if (static_cast<std::uint32_t>(old.value) + kNarrow - 1 < 2 * kNarrow)
-      [[likely]] {
-    v.value = old.value - 1;
-    return old;
-  }
-  v = PrefixDecrement(old, old);
-  return Checked(old.value, kNarrow);
-}
-inline Twin Negation(T v, T /*unused*/) { return Checked(-v.value, kNarrow); }
-inline Twin Minus(T v, T /*unused*/) { return Twin(-v.value); }
-inline bool Less(T l, T r) { return l.value < r.value; }
-inline bool Equal(T l, T r) { return l.value == r.value; }
-
-}  // namespace twin
-
-// The bare operations: no check at all, wrapping where the result may not
-// fit.
-namespace int32 {
-
-using V = std::int32_t;
-
-inline V Wrap(std::uint32_t value) { return static_cast<V>(value); }
-inline V Sum(V l, V r) { return l + r; }
-inline V Difference(V l, V r) { return l - r; }
-inline V Product(V l, V r) {
-  return Wrap(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(r));
-}
-inline V Quotient(V l, V r) { return l / r; }
-inline V Remainder(V l, V r) { return l % r; }
-inline V PrefixIncrement(V v, V /*unused*/) { return v + 1; }
-inline V PrefixDecrement(V v, V /*unused*/) { return v - 1; }
-inline V PostfixIncrement(V& v) { return v++; }
-inline V PostfixDecrement(V& v) { return v--; }
-inline V Minus(V v, V /*unused*/) { return -v; }
-inline bool Less(V l, V r) { return l < r; }
-inline bool Equal(V l, V r) { return l == r; }
-
-}  // namespace int32
-
-namespace integer {
-
-using I = const Integer&;
-
-inline Integer Sum(I l, I r) { return l + r; }
-inline Integer Difference(I l, I r) { return l - r; }
-inline Integer Product(I l, I r) { return l * r; }
-inline Integer Quotient(I l, I r) { return l / r; }
-inline Integer Remainder(I l, I r) { return l % r; }
-inline Integer AddTo(Integer l, I r) { return l += r; }
-inline Integer SubtractFrom(Integer l, I r) { return l -= r; }
-inline Integer MultiplyBy(Integer l, I r) { return l *= r; }
-inline Integer DivideBy(Integer l, I r) { return l /= r; }
-inline Integer ReduceBy(Integer l, I r) { return l %= r; }
-inline Integer PrefixIncrement(Integer v, I /*unused*/) { return ++v; }
-inline Integer PostfixIncrement(Integer& v) { return v++; }
-inline Integer PrefixDecrement(Integer v, I /*unused*/) { return --v; }
-inline Integer PostfixDecrement(Integer& v) { return v--; }
-inline Integer Negation(I v, I /*unused*/) { return ~v; }
-inline Integer Minus(I v, I /*unused*/) { return -v; }
-inline bool Less(I l, I r) { return l < r; }
-inline bool Equal(I l, I r) { return l == r; }
-
-}  // namespace integer
-
-std::int64_t Value(const Integer& value) { return value.value(); }
-std::int64_t Value(const Twin& value) { return value.value; }
-std::int64_t Value(std::int32_t value) { return value; }
-
-// Kernels -----------------------------------------------------------------
+// Array workloads --------------------------------------------------------
 //
-// One instantiation per operation and variant; `kCopy` makes the A/A twin a
-// function of its own (the benchmark presets keep g++ from folding it).
+// Operands are chosen so that the raw int32_t code never overflows (sums
+// and products fit 32 bits, no divisor is 0, raw reductions add unsigned):
+// every variant runs on the same numbers.
 
-constexpr std::size_t kCount = 1024;  // Three arrays of 8 KiB stay in L1.
+enum class Workload { kAdd, kSubtract, kMultiply, kDivide, kSum, kDot, kAxpyDiv };
 
-// out[i] = op(left[i], right[i]).
-struct Binary {
-  template <typename T, auto kOp, int kCopy>
-  [[gnu::noinline]] static void Run(T* left, T* right, T* out) {
-    for (std::size_t i = 0; i < kCount; ++i) {
-      out[i] = kOp(left[i], right[i]);
+constexpr std::size_t kInCache = 1024;
+constexpr std::size_t kAtMemory = std::size_t{8} << 20U;
+
+struct Result {
+  std::int32_t total = 0;  // A reduction's value.
+  bool failed = false;     // The builtins' own flag.
+};
+
+// The rows of one workload, as int32_t, shared by every variant.
+struct Rows {
+  std::vector<std::int32_t> a, b, c, d;
+  std::vector<std::size_t> failing;  // Rows whose result is a NaN result.
+};
+
+// One row of operands: passing, or (where `fail`) made to fail.
+struct Row {
+  std::int32_t a = 0, b = 0, c = 0, d = 0;
+};
+
+Row MakeRow(Workload workload, bool fail, Random& random, const Integer& sum) {
+  switch (workload) {
+    case Workload::kAdd:
+    case Workload::kSubtract: {
+      if (!fail) {
+        return {random.Signed(0, 450'000'000), random.Signed(0, 450'000'000)};
+      }
+      // Both beyond 600,000,000, with the signs that leave the range.
+      const std::int32_t sign = random.Signed(1, 1);
+      const std::int32_t other = workload == Workload::kAdd ? sign : -sign;
+      return {sign * random.Uniform(600'000'000, kRange),
+              other * random.Uniform(600'000'000, kRange)};
     }
+    case Workload::kMultiply:
+    case Workload::kDot:
+      if (fail) {
+        return {random.Signed(20'000, 30'000), random.Signed(20'000, 30'000)};
+      }
+      return workload == Workload::kDot
+                 ? Row{random.Signed(0, 300), random.Signed(0, 300)}
+                 : Row{random.Signed(0, 10'000), random.Signed(0, 10'000)};
+    case Workload::kDivide:
+      // A quotient beyond the narrow limit; no divisor is 0.
+      return fail ? Row{random.Signed(500'000'000, kRange), random.Signed(1, 4)}
+                  : Row{random.Signed(0, kRange), random.Signed(10, kRange)};
+    case Workload::kSum:
+      // A term that takes the running sum out of the range.
+      return {fail ? (sum.value() >= 0 ? kRange : -kRange)
+                   : random.Signed(0, 1'000)};
+    case Workload::kAxpyDiv:
+      // a*b beyond the narrow limit when failing; (a*b + c) / d within it
+      // otherwise.
+      return fail ? Row{random.Signed(20'000, 30'000),
+                        random.Signed(20'000, 30'000),
+                        random.Signed(0, 900'000'000), random.Signed(10, 1'000)}
+                  : Row{random.Signed(0, 10'000), random.Signed(0, 10'000),
+                        random.Signed(0, 900'000'000), random.Signed(10, 1'000)};
   }
-};
+  return {};
+}
 
-// t = in[i]; out[i] = op(t); kept[i] = t: the value a postfix operator
-// returns and the object's new value, both kept.
-struct Step {
-  template <typename T, auto kOp, int kCopy>
-  [[gnu::noinline]] static void Run(T* in, T* kept, T* out) {
-    for (std::size_t i = 0; i < kCount; ++i) {
-      T object = in[i];
-      out[i] = kOp(object);
-      kept[i] = object;
-    }
+// What the operators give for one row, and the running sum after it.
+Integer Expected(Workload workload, const Row& row, Integer& sum) {
+  const Integer a(row.a);
+  const Integer b(row.b);
+  switch (workload) {
+    case Workload::kAdd:
+      return a + b;
+    case Workload::kSubtract:
+      return a - b;
+    case Workload::kMultiply:
+      return a * b;
+    case Workload::kDivide:
+      return a / b;
+    case Workload::kSum:
+      return sum += a;
+    case Workload::kDot:
+      return sum += a * b;
+    case Workload::kAxpyDiv:
+      return (a * b + Integer(row.c)) / Integer(row.d);
   }
-};
+  return {};
+}
 
-// out[i] = op(left[i], right[i]), a truth value, kept in out[i].
-struct Compare {
-  template <typename T, auto kOp, int kCopy>
-  [[gnu::noinline]] static void Run(T* left, T* right, T* out) {
-    for (std::size_t i = 0; i < kCount; ++i) {
-      out[i] = T(static_cast<std::int32_t>(kOp(left[i], right[i])));
-    }
+bool Reduces(Workload workload) {
+  return workload == Workload::kSum || workload == Workload::kDot;
+}
+
+Row RowAt(const Rows& rows, std::size_t i) {
+  const auto at = [i](const std::vector<std::int32_t>& v) {
+    return v.empty() ? 0 : v[i];
+  };
+  return {at(rows.a), at(rows.b), at(rows.c), at(rows.d)};
+}
+
+std::size_t Inputs(Workload workload) {
+  switch (workload) {
+    case Workload::kSum:
+      return 1;
+    case Workload::kAxpyDiv:
+      return 4;
+    default:
+      return 2;
   }
-};
-
-// Operands ----------------------------------------------------------------
-
-std::mt19937& Random() {
-  static std::mt19937 random(20261222);
-  return random;
 }
 
-std::int32_t Uniform(std::int32_t low, std::int32_t high) {
-  return std::uniform_int_distribution<std::int32_t>(low, high)(Random());
-}
-
-std::int32_t Signed(std::int32_t magnitude_low, std::int32_t magnitude_high) {
-  const std::int32_t magnitude = Uniform(magnitude_low, magnitude_high);
-  return Uniform(0, 1) == 0 ? magnitude : -magnitude;
-}
-
-struct Pair {
-  std::int32_t left;
-  std::int32_t right;
-};
-
-// `count` pairs from `pass`, with about 1 in 100 from `fail` instead.
-template <typename Passing, typename Failing>
-std::vector<Pair> Pairs(std::size_t count, Passing pass, Failing fail) {
-  std::vector<Pair> pairs(count);
-  std::generate(pairs.begin(), pairs.end(),
-                [&] { return Uniform(0, 99) == 0 ? fail() : pass(); });
-  return pairs;
-}
-
-template <typename Fails>
-double Share(const std::vector<Pair>& pairs, Fails fails) {
-  return static_cast<double>(std::count_if(pairs.begin(), pairs.end(), fails)) /
-         static_cast<double>(pairs.size());
-}
-
-// Cases -------------------------------------------------------------------
-
-constexpr std::size_t kInteger = 0;
-constexpr std::size_t kTwin = 1;
-constexpr std::size_t kTwinCopy = 2;
-constexpr std::size_t kRaw = 3;
-
-// One variant of one case: `run` does one pass, `result` sums up what the
-// pass left (outside the timed region).
-struct Variant {
-  std::function<void()> run;
-  std::function<std::int64_t()> result;
-  std::vector<double> nanoseconds;  // Per operation, one per repetition.
-};
-
-struct Case {
-  std::string name;
-  double failing;  // The share of operands that fail.
-  std::size_t items;
-  int passes;                       // Per sample.
-  std::array<Variant, 4> variants;  // Integer, twin, twin', int32.
-  std::function<void()> setup;      // Before each pass, untimed.
-};
-
-std::vector<Case> cases;
-
-// Whether Integer, the twin and twin' leave the same results and flag.
-bool Agrees(Case& c) {
-  std::int64_t results[3];
-  bool flags[3];
-  for (std::size_t k = kInteger; k <= kTwinCopy; ++k) {
-    if (c.setup) {
-      c.setup();
-    }
-    checked::nan = false;
-    c.variants[k].run();
-    flags[k] = checked::nan;
-    results[k] = c.variants[k].result();
+// The rows of a workload, at least `n` of them, made once: the first n rows
+// are the same whatever the size asked for.
+const Rows& RowsOf(Workload workload, bool failing, std::size_t n) {
+  static std::map<std::pair<Workload, bool>, Rows> made;
+  Rows& rows = made[{workload, failing}];
+  if (rows.a.size() >= n) {
+    return rows;
   }
+  rows = Rows();
+  std::vector<std::int32_t>* const columns[] = {&rows.a, &rows.b, &rows.c,
+                                                &rows.d};
+  Random random(0x5eed0000U + static_cast<std::uint64_t>(workload) * 2 +
+                (failing ? 1 : 0));
+  Integer sum;
   checked::nan = false;
-  for (std::size_t k = kTwin; k <= kTwinCopy; ++k) {
-    if (results[k] != results[kInteger] || flags[k] != flags[kInteger]) {
-      std::fprintf(stderr, "%s: Integer and the twin disagree\n",
-                   c.name.c_str());
-      return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Row row = MakeRow(workload, failing && random.Rarely(), random, sum);
+    const std::int32_t values[] = {row.a, row.b, row.c, row.d};
+    for (std::size_t k = 0; k < Inputs(workload); ++k) {
+      columns[k]->push_back(values[k]);
+    }
+    static_cast<void>(Expected(workload, row, sum));
+    if (checked::nan) {
+      rows.failing.push_back(i);
+      checked::nan = false;
     }
   }
-  return true;
+  return rows;
 }
 
-// Three arrays of kCount values in one page-aligned block, each starting
-// 1 KiB further into its page than the one before, the same for every
-// variant: loads and earlier stores whose addresses agree in their low 12
-// bits would look dependent to the processor (4K aliasing).
+// Five arrays of one storage type in one block, reused by every run. Each
+// starts 640 bytes further into its page than the one before, so that no
+// two have addresses that agree in their low 12 bits (which the processor
+// would take for a dependence of a load on an earlier store).
 template <typename T>
-struct Arrays {
-  static constexpr std::size_t kStride = kCount + 1024 / sizeof(T);
+class Arrays {
+ public:
+  static constexpr std::size_t kCount = 5;  // Four inputs and the output.
 
-  std::vector<T> block = std::vector<T>(3 * kStride + 4096 / sizeof(T));
-  T* left = FirstPage(block);
-  T* right = left + kStride;
-  T* out = right + kStride;
-
-  explicit Arrays(const std::vector<Pair>& pairs) {
-    for (std::size_t i = 0; i < kCount; ++i) {
-      left[i] = T(pairs[i].left);
-      right[i] = T(pairs[i].right);
+  // Array k holds row k's operands from `rows` for n rows; the output is
+  // the last.
+  void Fill(const Rows& rows, std::size_t n) {
+    const std::size_t stride = n + 640 / sizeof(T);
+    if (block_.size() < kCount * stride + 4096 / sizeof(T)) {
+      block_ = std::vector<T>(kCount * stride + 4096 / sizeof(T));
     }
-  }
-
-  // What a pass left in `right` and `out`, position by position.
-  [[nodiscard]] std::int64_t Digest() const {
-    std::uint64_t digest = 0;
-    for (std::size_t i = 0; i < kCount; ++i) {
-      digest = (digest * 1'000'003) ^
-               static_cast<std::uint64_t>(Value(out[i])) ^
-               (static_cast<std::uint64_t>(Value(right[i])) << 32);
-    }
-    return static_cast<std::int64_t>(digest);
-  }
-
-  // The first element of `storage` that starts a page.
-  static T* FirstPage(std::vector<T>& storage) {
-    void* start = storage.data();
-    std::size_t space = storage.size() * sizeof(T);
-    return static_cast<T*>(
-        std::align(4096, 3 * kStride * sizeof(T), start, space));
-  }
-};
-
-// Registers an operation run by `Kernel` (Binary, Step or Compare).
-// `raw_pairs` may differ from `pairs` where the bare operation needs it
-// (no zero divisor).
-template <typename Kernel, auto kIntegerOp, auto kTwinOp, auto kRawOp>
-void AddOperation(const std::string& name, const std::vector<Pair>& pairs,
-                  const std::vector<Pair>& raw_pairs, double failing) {
-  const auto integers = std::make_shared<Arrays<Integer> >(pairs);
-  const auto twins = std::make_shared<Arrays<Twin> >(pairs);
-  const auto raws = std::make_shared<Arrays<std::int32_t> >(raw_pairs);
-  const auto run = [](auto arrays, auto kernel) {
-    return Variant{
-        [arrays, kernel] { kernel(arrays->left, arrays->right, arrays->out); },
-        [arrays] { return arrays->Digest(); },
-        {}};
-  };
-  cases.push_back(
-      Case{name,
-           failing,
-           kCount,
-           200,
-           {run(integers, Kernel::template Run<Integer, kIntegerOp, 0>),
-            run(twins, Kernel::template Run<Twin, kTwinOp, 0>),
-            run(twins, Kernel::template Run<Twin, kTwinOp, 1>),
-            run(raws, Kernel::template Run<std::int32_t, kRawOp, 0>)},
-           {}});
-}
-
-void AddOperations() {
-  const auto pass_additive = [] {
-    return Pair{Signed(0, 450'000'000), Signed(0, 450'000'000)};
-  };
-  // Same signs for a sum beyond the range, opposite ones for a difference.
-  const auto big = [] { return Uniform(600'000'000, 1'000'000'000); };
-  const auto sum_fails = [&] {
-    const std::int32_t sign = Uniform(0, 1) == 0 ? 1 : -1;
-    return Pair{sign * big(), sign * big()};
-  };
-  const auto difference_fails = [&] {
-    const std::int32_t sign = Uniform(0, 1) == 0 ? 1 : -1;
-    return Pair{sign * big(), -sign * big()};
-  };
-  const auto sums = Pairs(kCount, pass_additive, sum_fails);
-  const auto differences = Pairs(kCount, pass_additive, difference_fails);
-  const auto sum_share = Share(
-      sums, [](const Pair& p) { return Outside(p.left + p.right, kRange); });
-  const auto difference_share = Share(differences, [](const Pair& p) {
-    return Outside(p.left - p.right, kRange);
-  });
-
-  // Products within the narrow limit, or of two factors of 20,000 and more.
-  const auto products = Pairs(
-      kCount,
-      [] {
-        return Pair{Signed(0, 10'000), Signed(0, 10'000)};
-      },
-      [] {
-        return Pair{Signed(20'000, 30'000), Signed(20'000, 30'000)};
-      });
-  const auto product_share = Share(products, [](const Pair& p) {
-    return Outside(std::int64_t{p.left} * p.right, kNarrow);
-  });
-
-  // Quotients within the narrow limit, or a zero divisor; the bare
-  // operation divides by 1 instead of 0.
-  const auto divisions = Pairs(
-      kCount,
-      [] {
-        return Pair{Signed(0, 1'000'000'000), Signed(10, 1'000'000'000)};
-      },
-      [] {
-        return Pair{Signed(0, 1'000'000'000), 0};
-      });
-  std::vector<Pair> raw_divisions = divisions;
-  for (Pair& pair : raw_divisions) {
-    pair.right += pair.right == 0 ? 1 : 0;
-  }
-  const auto zero_share =
-      Share(divisions, [](const Pair& p) { return p.right == 0; });
-
-  // Single operands (the right one is unused): within the narrow limit, or
-  // where stepping or negating leaves it.
-  const auto narrow = [] { return Pair{Signed(0, 99'999'999), 0}; };
-  const auto increments = Pairs(kCount, narrow, [] {
-    return Pair{Uniform(100'000'000, 1'000'000'000), 0};
-  });
-  const auto decrements = Pairs(kCount, narrow, [] {
-    return Pair{-Uniform(100'000'000, 1'000'000'000), 0};
-  });
-  const auto negations = Pairs(kCount, narrow, [] {
-    return Pair{Signed(100'000'001, 1'000'000'000), 0};
-  });
-  const auto anywhere = [] {
-    return Pair{Signed(0, 1'000'000'000), Signed(0, 1'000'000'000)};
-  };
-  const auto wide = Pairs(kCount, anywhere, anywhere);
-  // Half of the pairs equal, so that == answers both ways.
-  auto equal_half = wide;
-  for (std::size_t i = 0; i < equal_half.size(); i += 2) {
-    equal_half[i].right = equal_half[i].left;
-  }
-  const auto share_of = [](const std::vector<Pair>& pairs, auto fails) {
-    return Share(pairs, [fails](const Pair& p) { return fails(p.left); });
-  };
-  const auto increment_share = share_of(
-      increments, [](std::int32_t v) { return Outside(v + 1, kNarrow); });
-  const auto decrement_share = share_of(
-      decrements, [](std::int32_t v) { return Outside(v - 1, kNarrow); });
-  const auto negation_share =
-      share_of(negations, [](std::int32_t v) { return Outside(-v, kNarrow); });
-
-  // clang-format off
-  AddOperation<Binary, integer::Sum, twin::Sum, int32::Sum>(
-      "a + b", sums, sums, sum_share);
-  AddOperation<Binary, integer::Difference, twin::Difference, int32::Difference>(
-      "a - b", differences, differences, difference_share);
-  AddOperation<Binary, integer::Product, twin::Product, int32::Product>(
-      "a * b", products, products, product_share);
-  AddOperation<Binary, integer::Quotient, twin::Quotient, int32::Quotient>(
-      "a / b", divisions, raw_divisions, zero_share);
-  AddOperation<Binary, integer::Remainder, twin::Remainder, int32::Remainder>(
-      "a % b", divisions, raw_divisions, zero_share);
-  AddOperation<Binary, integer::AddTo, twin::Sum, int32::Sum>(
-      "a += b", sums, sums, sum_share);
-  AddOperation<Binary, integer::SubtractFrom, twin::Difference, int32::Difference>(
-      "a -= b", differences, differences, difference_share);
-  AddOperation<Binary, integer::MultiplyBy, twin::Product, int32::Product>(
-      "a *= b", products, products, product_share);
-  AddOperation<Binary, integer::DivideBy, twin::Quotient, int32::Quotient>(
-      "a /= b", divisions, raw_divisions, zero_share);
-  AddOperation<Binary, integer::ReduceBy, twin::Remainder, int32::Remainder>(
-      "a %= b", divisions, raw_divisions, zero_share);
-  AddOperation<Binary, integer::PrefixIncrement, twin::PrefixIncrement, int32::PrefixIncrement>(
-      "++a", increments, increments, increment_share);
-  AddOperation<Step, integer::PostfixIncrement, twin::PostfixIncrement, int32::PostfixIncrement>(
-      "a++", increments, increments, increment_share);
-  AddOperation<Binary, integer::PrefixDecrement, twin::PrefixDecrement, int32::PrefixDecrement>(
-      "--a", decrements, decrements, decrement_share);
-  AddOperation<Step, integer::PostfixDecrement, twin::PostfixDecrement, int32::PostfixDecrement>(
-      "a--", decrements, decrements, decrement_share);
-  AddOperation<Binary, integer::Negation, twin::Negation, int32::Minus>(
-      "~a", negations, negations, negation_share);
-  AddOperation<Binary, integer::Minus, twin::Minus, int32::Minus>(
-      "-a", wide, wide, 0);
-  AddOperation<Compare, integer::Less, twin::Less, int32::Less>(
-      "a < b", wide, wide, 0);
-  AddOperation<Compare, integer::Equal, twin::Equal, int32::Equal>(
-      "a == b", equal_half, equal_half, 0);
-  // clang-format on
-}
-
-// Workloads ---------------------------------------------------------------
-
-constexpr std::size_t kWorkload = 1'000'000;
-
-// Each array workload writes its result once, at the end, through a
-// pointer. (Returned by value, an Integer travels through memory, since its
-// copy constructor is its own; a loop that accumulates straight into the
-// returned object then stores it on every step, as g++ cannot tell that the
-// return slot does not alias the operands.)
-
-template <typename T, auto kAdd, int kCopy = 0>
-[[gnu::noinline]] void Reduction(const T* values, T* result) {
-  T sum(0);
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    sum = kAdd(sum, values[i]);
-  }
-  *result = sum;
-}
-
-template <typename T, auto kAdd, auto kMultiply, int kCopy = 0>
-[[gnu::noinline]] void Dot(const T* left, const T* right, T* result) {
-  T sum(0);
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    sum = kAdd(sum, kMultiply(left[i], right[i]));
-  }
-  *result = sum;
-}
-
-// The operands of an array workload, and its result, for one variant.
-template <typename T>
-struct Workload {
-  std::vector<T> left;
-  std::vector<T> right;
-  T result{};
-
-  explicit Workload(const std::vector<Pair>& pairs) {
-    for (const Pair& pair : pairs) {
-      left.emplace_back(pair.left);
-      right.emplace_back(pair.right);
-    }
-  }
-};
-
-// Registers an array workload; `run(data)` runs one variant over its own
-// copy of the operands (the control's copy shows data placement too).
-template <typename IntegerRun, typename TwinRun, typename TwinCopyRun,
-          typename RawRun>
-void AddArrayWorkload(const std::string& name, const std::vector<Pair>& pairs,
-                      double failing, IntegerRun integer_run, TwinRun twin_run,
-                      TwinCopyRun twin_copy_run, RawRun raw_run) {
-  const auto variant = [&pairs](auto sample, auto run) {
-    const auto data = std::make_shared<Workload<decltype(sample)> >(pairs);
-    return Variant{[data, run] { run(*data); },
-                   [data] { return Value(data->result); },
-                   {}};
-  };
-  cases.push_back(
-      Case{name,
-           failing,
-           kWorkload,
-           1,
-           {variant(Integer(), integer_run), variant(Twin(), twin_run),
-            variant(Twin(), twin_copy_run), variant(std::int32_t{}, raw_run)},
-           {}});
-}
-
-void AddArrayWorkloads() {
-  // Summands that keep the running sum near 0, and at 1 in 100 places one
-  // that takes it out of the range (which then holds 1).
-  std::vector<Pair> summands;
-  std::int32_t sum = 0;
-  std::size_t failures = 0;
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    std::int32_t value = Signed(0, 1'000);
-    if (Uniform(0, 99) == 0) {
-      value = sum >= 0 ? 1'000'000'000 : -1'000'000'000;
-      value = sum == 0 ? 0 : value;
-    }
-    summands.push_back(Pair{value, 0});
-    const bool fails = Outside(sum + value, kRange);
-    failures += fails ? 1 : 0;
-    sum = fails ? 1 : sum + value;
-  }
-  AddArrayWorkload(
-      "reduce s += a[i]", summands,
-      static_cast<double>(failures) / static_cast<double>(kWorkload),
-      [](auto& d) {
-        Reduction<Integer, integer::AddTo>(d.left.data(), &d.result);
-      },
-      [](auto& d) { Reduction<Twin, twin::Sum>(d.left.data(), &d.result); },
-      [](auto& d) { Reduction<Twin, twin::Sum, 1>(d.left.data(), &d.result); },
-      [](auto& d) {
-        Reduction<std::int32_t, int32::Sum>(d.left.data(), &d.result);
-      });
-
-  // Small factors, whose products keep the sum within the range, and at 1 in
-  // 100 places a pair whose product leaves the narrow limit.
-  const auto factors = Pairs(
-      kWorkload,
-      [] {
-        return Pair{Signed(0, 300), Signed(0, 300)};
-      },
-      [] {
-        return Pair{Signed(20'000, 30'000), Signed(20'000, 30'000)};
-      });
-  AddArrayWorkload(
-      "dot s += a[i] * b[i]", factors,
-      Share(factors,
-            [](const Pair& p) {
-              return Outside(std::int64_t{p.left} * p.right, kNarrow);
-            }),
-      [](auto& d) {
-        Dot<Integer, integer::AddTo, integer::Product>(
-            d.left.data(), d.right.data(), &d.result);
-      },
-      [](auto& d) {
-        Dot<Twin, twin::Sum, twin::Product>(d.left.data(), d.right.data(),
-                                            &d.result);
-      },
-      [](auto& d) {
-        Dot<Twin, twin::Sum, twin::Product, 1>(d.left.data(), d.right.data(),
-                                               &d.result);
-      },
-      [](auto& d) {
-        Dot<std::int32_t, int32::Sum, int32::Product>(
-            d.left.data(), d.right.data(), &d.result);
-      });
-}
-
-// Text: >>, from_chars and to_chars ---------------------------------------
-
-// Reads with >>: Integer, or a long and the range test.
-[[gnu::noinline]] std::int64_t StreamRead(std::istream& in) {
-  std::int64_t sum = 0;
-  Integer value;
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    in >> value;
-    sum += value.value();
-  }
-  return sum;
-}
-
-template <bool kChecked, int kCopy = 0>
-[[gnu::noinline]] std::int64_t LongRead(std::istream& in) {
-  std::int64_t sum = 0;
-  long value = 0;
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    in >> value;
-    if constexpr (kChecked) {
-      if (value < -1'000'000'000L || value > 1'000'000'000L) [[unlikely]] {
-        value = Fail();
+    void* start = block_.data();
+    std::size_t space = block_.size() * sizeof(T);
+    T* const first = static_cast<T*>(
+        std::align(4096, kCount * stride * sizeof(T), start, space));
+    const std::vector<std::int32_t>* const columns[] = {&rows.a, &rows.b,
+                                                        &rows.c, &rows.d};
+    for (std::size_t k = 0; k < kCount; ++k) {
+      arrays_[k] = first + k * stride;
+      if (k < 4 && !columns[k]->empty()) {
+        std::copy_n(columns[k]->begin(), n, arrays_[k]);
       }
     }
+    n_ = n;
+  }
+
+  [[nodiscard]] const T* In(std::size_t k) const { return arrays_[k]; }
+  [[nodiscard]] std::span<const T> Span(std::size_t k) const {
+    return {arrays_[k], n_};
+  }
+  [[nodiscard]] T* Out() const { return arrays_[kCount - 1]; }
+  [[nodiscard]] std::span<T> OutSpan() const { return {Out(), n_}; }
+  [[nodiscard]] std::size_t Size() const { return n_; }
+
+ private:
+  std::vector<T> block_;
+  T* arrays_[kCount] = {};
+  std::size_t n_ = 0;
+};
+
+using Raw = Arrays<std::int32_t>;
+using Objects = Arrays<Integer>;
+
+std::int32_t ValueOf(std::int32_t value) { return value; }
+std::int32_t ValueOf(const Integer& value) { return value.value(); }
+
+// The variants ------------------------------------------------------------
+
+// Element-wise operations, as each variant writes them.
+struct Add {
+  static std::int32_t Raw(std::int32_t l, std::int32_t r) { return l + r; }
+  static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
+    return __builtin_add_overflow(l, r, &out) || Outside(out, kRange);
+  }
+  static Integer Checked(const Integer& l, const Integer& r) { return l + r; }
+};
+
+struct Subtract {
+  static std::int32_t Raw(std::int32_t l, std::int32_t r) { return l - r; }
+  static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
+    return __builtin_sub_overflow(l, r, &out) || Outside(out, kRange);
+  }
+  static Integer Checked(const Integer& l, const Integer& r) { return l - r; }
+};
+
+struct Multiply {
+  static std::int32_t Raw(std::int32_t l, std::int32_t r) { return l * r; }
+  static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
+    return __builtin_mul_overflow(l, r, &out) || Outside(out, kNarrow);
+  }
+  static Integer Checked(const Integer& l, const Integer& r) { return l * r; }
+};
+
+struct Divide {
+  static std::int32_t Raw(std::int32_t l, std::int32_t r) { return l / r; }
+  static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
+    if (r == 0) {
+      return true;
+    }
+    out = l / r;
+    return Outside(out, kNarrow);
+  }
+  static Integer Checked(const Integer& l, const Integer& r) { return l / r; }
+};
+
+template <typename Op, int kCopy>
+[[gnu::noinline]] void RawLoop(const std::int32_t* __restrict left,
+                               const std::int32_t* __restrict right,
+                               std::int32_t* __restrict out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    out[i] = Op::Raw(left[i], right[i]);
+  }
+}
+
+template <typename Op>
+[[gnu::noinline]] bool BuiltinLoop(const std::int32_t* __restrict left,
+                                   const std::int32_t* __restrict right,
+                                   std::int32_t* __restrict out,
+                                   std::size_t n) {
+  bool failed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::int32_t result = 0;
+    if (Op::Builtin(left[i], right[i], result)) {
+      result = 1;
+      failed = true;
+    }
+    out[i] = result;
+  }
+  return failed;
+}
+
+template <typename Op>
+[[gnu::noinline]] void IntegerLoop(std::span<const Integer> left,
+                                   std::span<const Integer> right,
+                                   std::span<Integer> out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = Op::Checked(left[i], right[i]);
+  }
+}
+
+// Reductions and (a*b + c) / d. The raw reductions add unsigned, which is
+// the code int32_t's would be, without its overflow.
+template <int kCopy>
+[[gnu::noinline]] std::int32_t RawSum(const std::int32_t* __restrict values,
+                                      std::size_t n) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    sum += static_cast<std::uint32_t>(values[i]);
+  }
+  return static_cast<std::int32_t>(sum);
+}
+
+[[gnu::noinline]] Result BuiltinSum(const std::int32_t* __restrict values,
+                                    std::size_t n) {
+  Result result;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (__builtin_add_overflow(result.total, values[i], &result.total) ||
+        Outside(result.total, kRange)) {
+      result.total = 1;
+      result.failed = true;
+    }
+  }
+  return result;
+}
+
+[[gnu::noinline]] Integer IntegerSum(std::span<const Integer> values) {
+  Integer sum;
+  for (const Integer& value : values) {
+    // cppcheck-suppress useStlAlgorithm ; the loop is what is measured
     sum += value;
   }
   return sum;
 }
 
-// Parses numbers separated by one character each.
-[[gnu::noinline]] std::int64_t IntegerParse(std::string_view text) {
+template <int kCopy>
+[[gnu::noinline]] std::int32_t RawDot(const std::int32_t* __restrict left,
+                                      const std::int32_t* __restrict right,
+                                      std::size_t n) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    sum += static_cast<std::uint32_t>(left[i]) *
+           static_cast<std::uint32_t>(right[i]);
+  }
+  return static_cast<std::int32_t>(sum);
+}
+
+[[gnu::noinline]] Result BuiltinDot(const std::int32_t* __restrict left,
+                                    const std::int32_t* __restrict right,
+                                    std::size_t n) {
+  Result result;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::int32_t product = 0;
+    if (__builtin_mul_overflow(left[i], right[i], &product) ||
+        Outside(product, kNarrow)) {
+      product = 1;
+      result.failed = true;
+    }
+    if (__builtin_add_overflow(result.total, product, &result.total) ||
+        Outside(result.total, kRange)) {
+      result.total = 1;
+      result.failed = true;
+    }
+  }
+  return result;
+}
+
+[[gnu::noinline]] Integer IntegerDot(std::span<const Integer> left,
+                                     std::span<const Integer> right) {
+  Integer sum;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    sum += left[i] * right[i];
+  }
+  return sum;
+}
+
+template <int kCopy>
+[[gnu::noinline]] void RawAxpyDiv(const std::int32_t* __restrict a,
+                                  const std::int32_t* __restrict b,
+                                  const std::int32_t* __restrict c,
+                                  const std::int32_t* __restrict d,
+                                  std::int32_t* __restrict out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    out[i] = (a[i] * b[i] + c[i]) / d[i];
+  }
+}
+
+[[gnu::noinline]] bool BuiltinAxpyDiv(const std::int32_t* __restrict a,
+                                      const std::int32_t* __restrict b,
+                                      const std::int32_t* __restrict c,
+                                      const std::int32_t* __restrict d,
+                                      std::int32_t* __restrict out,
+                                      std::size_t n) {
+  bool failed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::int32_t value = 0;
+    if (Multiply::Builtin(a[i], b[i], value)) {
+      value = 1;
+      failed = true;
+    }
+    if (Add::Builtin(value, c[i], value)) {
+      value = 1;
+      failed = true;
+    }
+    if (Divide::Builtin(value, d[i], value)) {
+      value = 1;
+      failed = true;
+    }
+    out[i] = value;
+  }
+  return failed;
+}
+
+[[gnu::noinline]] void IntegerAxpyDiv(std::span<const Integer> a,
+                                      std::span<const Integer> b,
+                                      std::span<const Integer> c,
+                                      std::span<const Integer> d,
+                                      std::span<Integer> out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = (a[i] * b[i] + c[i]) / d[i];
+  }
+}
+
+void BulkAxpyDiv(std::span<const Integer> a, std::span<const Integer> b,
+                 std::span<const Integer> c, std::span<const Integer> d,
+                 std::span<Integer> out) {
+  checked::multiply(a, b, out);
+  checked::add(out, c, out);
+  checked::divide(out, d, out);
+}
+
+// One variant of every workload, as it runs over the arrays.
+template <typename Storage>
+using Run = Result (*)(const Storage&);
+
+template <typename Op, int kCopy>
+Result RawElementWise(const Raw& x) {
+  RawLoop<Op, kCopy>(x.In(0), x.In(1), x.Out(), x.Size());
+  return {};
+}
+template <typename Op>
+Result BuiltinElementWise(const Raw& x) {
+  return {0, BuiltinLoop<Op>(x.In(0), x.In(1), x.Out(), x.Size())};
+}
+template <typename Op>
+Result LoopElementWise(const Objects& x) {
+  IntegerLoop<Op>(x.Span(0), x.Span(1), x.OutSpan());
+  return {};
+}
+template <auto kKernel>
+Result BulkElementWise(const Objects& x) {
+  kKernel(x.Span(0), x.Span(1), x.OutSpan());
+  return {};
+}
+
+// Registration ------------------------------------------------------------
+
+// Runs `run` over the arrays in `storage`; checks it against the operators
+// in cache. `checks_flag`: the variant reports failures (raw does not).
+template <typename Storage>
+void TimeArrays(benchmark::State& state, Workload workload, Run<Storage> run,
+                bool checks_flag) {
+  static Storage storage;
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const Rows& rows = RowsOf(workload, state.range(1) != 0, n);
+  storage.Fill(rows, n);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(run(storage));
+    benchmark::ClobberMemory();
+  }
+  const auto failing = static_cast<std::size_t>(
+      std::lower_bound(rows.failing.begin(), rows.failing.end(), n) -
+      rows.failing.begin());
+  const auto items = state.iterations() * static_cast<std::int64_t>(n);
+  state.SetItemsProcessed(items);
+  state.SetBytesProcessed(
+      items *
+      static_cast<std::int64_t>(
+          (Inputs(workload) + (Reduces(workload) ? 0 : 1)) *
+          sizeof(*storage.Out())));
+  state.counters["failing"] =
+      static_cast<double>(failing) / static_cast<double>(n);
+  if (n > kInCache || (!checks_flag && failing > 0)) {
+    return;
+  }
+  checked::nan = false;
+  const Result result = run(storage);
+  const bool flag = result.failed || checked::nan;
+  checked::nan = false;
+  Integer sum;
+  bool agrees = !checks_flag || flag == (failing > 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Integer expected = Expected(workload, RowAt(rows, i), sum);
+    if (!Reduces(workload)) {
+      agrees = agrees && ValueOf(storage.Out()[i]) == expected.value();
+    }
+  }
+  if (Reduces(workload)) {
+    agrees = agrees && result.total == sum.value();
+  }
+  checked::nan = false;
+  if (!agrees) {
+    state.SkipWithError("the results or the flag differ from the operators'");
+  }
+}
+
+template <typename Storage>
+void RegisterArray(const std::string& workload_name, Workload workload,
+                   const std::string& variant, Run<Storage> run,
+                   bool checks_flag) {
+  std::string name = "array/";
+  name += workload_name;
+  name += '/';
+  name += variant;
+  for (const std::size_t n : {kInCache, kAtMemory}) {
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [workload, run, checks_flag](benchmark::State& state) {
+          TimeArrays<Storage>(state, workload, run, checks_flag);
+        })
+        ->Args({static_cast<std::int64_t>(n), 0})
+        ->Args({static_cast<std::int64_t>(n), 1})
+        ->ArgNames({"n", "fail"})
+        // About 16 Mi elements a repetition.
+        ->Iterations(static_cast<benchmark::IterationCount>(
+            std::max<std::size_t>(2, (std::size_t{16} << 20U) / n)));
+  }
+}
+
+template <typename Op>
+void RegisterElementWise(const std::string& name, Workload workload,
+                         Run<Objects> bulk) {
+  RegisterArray<Raw>(name, workload, "raw", RawElementWise<Op, 0>, false);
+  RegisterArray<Raw>(name, workload, "raw_again", RawElementWise<Op, 1>,
+                     false);
+  RegisterArray<Raw>(name, workload, "builtins", BuiltinElementWise<Op>, true);
+  RegisterArray<Objects>(name, workload, "loop", LoopElementWise<Op>, true);
+  RegisterArray<Objects>(name, workload, "bulk", bulk, true);
+}
+
+template <int kCopy>
+Result RawSumRun(const Raw& x) {
+  return {RawSum<kCopy>(x.In(0), x.Size())};
+}
+template <int kCopy>
+Result RawDotRun(const Raw& x) {
+  return {RawDot<kCopy>(x.In(0), x.In(1), x.Size())};
+}
+template <int kCopy>
+Result RawAxpyDivRun(const Raw& x) {
+  RawAxpyDiv<kCopy>(x.In(0), x.In(1), x.In(2), x.In(3), x.Out(), x.Size());
+  return {};
+}
+
+void RegisterArrays() {
+  RegisterElementWise<Add>("add", Workload::kAdd,
+                           BulkElementWise<checked::add>);
+  RegisterElementWise<Subtract>("subtract", Workload::kSubtract,
+                                BulkElementWise<checked::subtract>);
+  RegisterElementWise<Multiply>("multiply", Workload::kMultiply,
+                                BulkElementWise<checked::multiply>);
+  RegisterElementWise<Divide>("divide", Workload::kDivide,
+                              BulkElementWise<checked::divide>);
+
+  RegisterArray<Raw>("sum", Workload::kSum, "raw", RawSumRun<0>, false);
+  RegisterArray<Raw>("sum", Workload::kSum, "raw_again", RawSumRun<1>, false);
+  RegisterArray<Raw>(
+      "sum", Workload::kSum, "builtins",
+      [](const Raw& x) { return BuiltinSum(x.In(0), x.Size()); }, true);
+  RegisterArray<Objects>(
+      "sum", Workload::kSum, "loop",
+      [](const Objects& x) { return Result{IntegerSum(x.Span(0)).value()}; },
+      true);
+  RegisterArray<Objects>(
+      "sum", Workload::kSum, "bulk",
+      [](const Objects& x) { return Result{checked::sum(x.Span(0)).value()}; },
+      true);
+
+  RegisterArray<Raw>("dot", Workload::kDot, "raw", RawDotRun<0>, false);
+  RegisterArray<Raw>("dot", Workload::kDot, "raw_again", RawDotRun<1>, false);
+  RegisterArray<Raw>(
+      "dot", Workload::kDot, "builtins",
+      [](const Raw& x) { return BuiltinDot(x.In(0), x.In(1), x.Size()); },
+      true);
+  RegisterArray<Objects>(
+      "dot", Workload::kDot, "loop",
+      [](const Objects& x) {
+        return Result{IntegerDot(x.Span(0), x.Span(1)).value()};
+      },
+      true);
+  RegisterArray<Objects>(
+      "dot", Workload::kDot, "bulk",
+      [](const Objects& x) {
+        return Result{checked::dot(x.Span(0), x.Span(1)).value()};
+      },
+      true);
+
+  const std::string axpy_div = "axpy_div";  // (a*b + c) / d
+  RegisterArray<Raw>(axpy_div, Workload::kAxpyDiv, "raw", RawAxpyDivRun<0>,
+                     false);
+  RegisterArray<Raw>(axpy_div, Workload::kAxpyDiv, "raw_again",
+                     RawAxpyDivRun<1>, false);
+  RegisterArray<Raw>(
+      axpy_div, Workload::kAxpyDiv, "builtins",
+      [](const Raw& x) {
+        return Result{0, BuiltinAxpyDiv(x.In(0), x.In(1), x.In(2), x.In(3),
+                                        x.Out(), x.Size())};
+      },
+      true);
+  RegisterArray<Objects>(
+      axpy_div, Workload::kAxpyDiv, "loop",
+      [](const Objects& x) {
+        IntegerAxpyDiv(x.Span(0), x.Span(1), x.Span(2), x.Span(3),
+                       x.OutSpan());
+        return Result{};
+      },
+      true);
+  RegisterArray<Objects>(
+      axpy_div, Workload::kAxpyDiv, "bulk",
+      [](const Objects& x) {
+        BulkAxpyDiv(x.Span(0), x.Span(1), x.Span(2), x.Span(3), x.OutSpan());
+        return Result{};
+      },
+      true);
+}
+
+// Text workloads ----------------------------------------------------------
+
+constexpr std::size_t kNumbers = 1'000'000;
+
+// What a reading loop leaves: the sum of the values, and the reader's own
+// failure flag where it keeps one.
+struct Parsed {
   std::int64_t sum = 0;
+  bool failed = false;
+};
+
+// The numbers of every text workload, made once: values across the range,
+// and texts of the same values with 1 in 100 beyond the range (one space
+// after each number).
+struct Texts {
+  std::vector<std::int32_t> values;
+  std::vector<Integer> integers;
+  std::string decimal;      // -123
+  std::string hex;          // -0x7b
+  std::string octal;        // -0173
+  std::string bare_hex;     // -7b
+  std::string bare_octal;   // -173
+
+  Texts() {
+    Random random(0x7e575eedU);
+    char digits[40];
+    const auto append = [&digits](std::string& text, std::int64_t value,
+                                  const char* prefix, int base) {
+      text += value < 0 ? "-" : "";
+      text += prefix;
+      const auto magnitude =
+          static_cast<std::uint64_t>(value < 0 ? -value : value);
+      text.append(digits,
+                  std::to_chars(digits, digits + sizeof digits, magnitude, base)
+                      .ptr);
+      text += ' ';
+    };
+    for (std::size_t i = 0; i < kNumbers; ++i) {
+      const std::int32_t value = random.Signed(0, kRange);
+      values.push_back(value);
+      integers.emplace_back(value);
+      const std::int64_t read =
+          random.Rarely() ? std::int64_t{value < 0 ? -1 : 1} * 1'500'000'000
+                          : value;
+      append(decimal, read, "", 10);
+      append(hex, read, "0x", 16);
+      append(octal, read, "0", 8);
+      append(bare_hex, read, "", 16);
+      append(bare_octal, read, "", 8);
+    }
+  }
+};
+
+const Texts& TextsMade() {
+  static const Texts texts;
+  return texts;
+}
+
+[[gnu::noinline]] Parsed IntegerStreamRead(std::istream& in) {
+  Parsed parsed;
+  Integer value;
+  for (std::size_t i = 0; i < kNumbers; ++i) {
+    in >> value;
+    parsed.sum += value.value();
+  }
+  return parsed;
+}
+
+[[gnu::noinline]] Parsed LongStreamRead(std::istream& in) {
+  Parsed parsed;
+  long value = 0;
+  for (std::size_t i = 0; i < kNumbers; ++i) {
+    in >> value;
+    if (value < -kRange || value > kRange) {
+      value = 1;
+      parsed.failed = true;
+    }
+    parsed.sum += value;
+  }
+  return parsed;
+}
+
+// checked::from_chars by the reading rule, over numbers one space apart.
+[[gnu::noinline]] Parsed IntegerParse(std::string_view text) {
+  Parsed parsed;
   const char* at = text.data();
   const char* const last = at + text.size();
   Integer value;
   while (at < last) {
     at = checked::from_chars(at, last, value).ptr + 1;
-    sum += value.value();
+    parsed.sum += value.value();
   }
-  return sum;
+  return parsed;
 }
 
-// The same rule by hand: sign, prefix, std::from_chars into an int32_t in
-// the prefix's base, the range test. (`kChecked` false: no range test.)
-template <bool kChecked, int kCopy = 0>
-[[gnu::noinline]] std::int64_t StandardParse(std::string_view text) {
-  std::int64_t sum = 0;
+// The reading rule by hand: the sign and the prefix, std::from_chars into
+// an int32_t in the prefix's base, the range test.
+template <int kCopy>
+[[gnu::noinline]] Parsed StandardParse(std::string_view text) {
+  Parsed parsed;
   const char* at = text.data();
   const char* const last = at + text.size();
   while (at < last) {
@@ -717,268 +810,315 @@ template <bool kChecked, int kCopy = 0>
         at += 2;
       }
     }
-    std::int32_t magnitude = 0;
-    const std::from_chars_result end =
-        std::from_chars(at, last, magnitude, base);
-    std::int32_t value = negative ? -magnitude : magnitude;
-    if constexpr (kChecked) {
-      if (end.ec != std::errc() ||
-          static_cast<std::uint32_t>(magnitude) > kRange) [[unlikely]] {
-        value = Fail();
-      }
+    std::int32_t value = 0;
+    const std::from_chars_result end = std::from_chars(at, last, value, base);
+    if (end.ec != std::errc() || value > kRange) {
+      value = 1;
+      parsed.failed = true;
     }
-    sum += value;
+    parsed.sum += negative ? -value : value;
     at = end.ptr + 1;
   }
-  return sum;
+  return parsed;
 }
 
-inline char* ToChars(char* first, char* last, const Integer& value) {
-  return checked::to_chars(first, last, value).ptr;
-}
-inline char* ToChars(char* first, char* last, std::int32_t value) {
-  return std::to_chars(first, last, value).ptr;
+// checked::from_chars with a base, where the library has it.
+template <typename T>
+concept ReadsInBase = requires(const char* text, T& value) {
+  checked::from_chars(text, text, value, 16);
+};
+
+template <typename T>
+[[gnu::noinline]] Parsed IntegerParseInBase(std::string_view text, int base) {
+  Parsed parsed;
+  const char* at = text.data();
+  const char* const last = at + text.size();
+  T value;
+  while (at < last) {
+    at = checked::from_chars(at, last, value, base).ptr + 1;
+    parsed.sum += value.value();
+  }
+  return parsed;
 }
 
-// Writes each value into a buffer; sums the lengths and first digits.
-template <typename T, int kCopy = 0>
-[[gnu::noinline]] std::int64_t Write(const std::vector<T>& values) {
+// std::from_chars with the base, and the range test; used only where
+// checked::from_chars takes a base.
+[[maybe_unused, gnu::noinline]] Parsed StandardParseInBase(std::string_view text,
+                                             int base) {
+  Parsed parsed;
+  const char* at = text.data();
+  const char* const last = at + text.size();
+  while (at < last) {
+    std::int32_t value = 0;
+    const std::from_chars_result end = std::from_chars(at, last, value, base);
+    if (end.ec != std::errc() || Outside(value, kRange)) {
+      value = 1;
+      parsed.failed = true;
+    }
+    parsed.sum += value;
+    at = end.ptr + 1;
+  }
+  return parsed;
+}
+
+// Writers: each sums the lengths and first characters of what it wrote.
+[[gnu::noinline]] std::int64_t IntegerToChars(std::span<const Integer> values) {
   std::int64_t sum = 0;
   char text[16];
-  for (const T& value : values) {
-    sum += (ToChars(text, text + sizeof text, value) - text) + text[0];
+  for (const Integer& value : values) {
+    // cppcheck-suppress useStlAlgorithm ; as StandardToChars' loop
+    sum += (checked::to_chars(text, text + sizeof text, value).ptr - text) +
+           text[0];
   }
   return sum;
 }
 
-// Registers a workload of four functions of the same input.
-template <typename Input, typename... Runs>
-void AddTextWorkload(const std::string& name, double failing,
-                     std::shared_ptr<Input> input, std::function<void()> setup,
-                     Runs... runs) {
-  const auto variant = [&input](auto run) {
-    const auto result = std::make_shared<std::int64_t>(0);
-    return Variant{[input, result, run] { *result = run(*input); },
-                   [result] { return *result; },
-                   {}};
-  };
-  cases.push_back(
-      Case{name, failing, kWorkload, 1, {variant(runs)...}, std::move(setup)});
+[[gnu::noinline]] std::int64_t StandardToChars(
+    std::span<const std::int32_t> values) {
+  std::int64_t sum = 0;
+  char text[16];
+  for (const std::int32_t value : values) {
+    sum += (std::to_chars(text, text + sizeof text, value).ptr - text) +
+           text[0];
+  }
+  return sum;
 }
 
-void AddTextWorkloads() {
-  // Numbers across the range, 1 in 100 beyond it; for >> all decimal, for
-  // from_chars a third each decimal, hexadecimal and octal.
-  std::size_t outside = 0;
-  std::string decimal;
-  std::string prefixed;
-  char digits[40];
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    std::int64_t value = Signed(0, 1'000'000'000);
-    if (Uniform(0, 99) == 0) {
-      value = Uniform(0, 1) == 0 ? 1'500'000'000 : -1'500'000'000;
-      ++outside;
-    }
-    const char separator = i % 10 == 9 ? '\n' : ' ';
-    decimal += std::to_string(value);
-    decimal += separator;
-    const auto magnitude =
-        static_cast<std::uint64_t>(value < 0 ? -value : value);
-    const int base = i % 3 == 0 ? 10 : i % 3 == 1 ? 16 : 8;
-    const char* const prefix = base == 16 ? "0x" : base == 8 ? "0" : "";
-    prefixed += value < 0 ? "-" : "";
-    prefixed += prefix;
-    prefixed.append(
-        digits,
-        std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr);
-    prefixed += separator;
-  }
-  const double failing =
-      static_cast<double>(outside) / static_cast<double>(kWorkload);
-
-  struct Stream {
+template <typename T>
+[[gnu::noinline]] std::int64_t ToString(std::span<const T> values) {
+  std::int64_t sum = 0;
+  for (const T& value : values) {
     std::string text;
-    std::istringstream in;
-  };
-  const auto stream = std::make_shared<Stream>();
-  stream->text = std::move(decimal);
-  AddTextWorkload(
-      "read >> from istringstream", failing, stream,
-      [stream] { stream->in.str(stream->text); },
-      [](Stream& s) { return StreamRead(s.in); },
-      [](Stream& s) { return LongRead<true>(s.in); },
-      [](Stream& s) { return LongRead<true, 1>(s.in); },
-      [](Stream& s) { return LongRead<false>(s.in); });
-
-  const auto text = std::make_shared<std::string>(std::move(prefixed));
-  AddTextWorkload(
-      "from_chars (dec, hex, oct)", failing, text, {},
-      [](const std::string& t) { return IntegerParse(t); },
-      [](const std::string& t) { return StandardParse<true>(t); },
-      [](const std::string& t) { return StandardParse<true, 1>(t); },
-      [](const std::string& t) { return StandardParse<false>(t); });
-
-  struct Values {
-    std::vector<Integer> integers;
-    std::vector<std::int32_t> raws;
-  };
-  const auto values = std::make_shared<Values>();
-  for (std::size_t i = 0; i < kWorkload; ++i) {
-    const std::int32_t value = Signed(0, 1'000'000'000);
-    values->integers.emplace_back(value);
-    values->raws.push_back(value);
-  }
-  AddTextWorkload(
-      "to_chars", 0.0, values, {},
-      [](const Values& v) { return Write(v.integers); },
-      [](const Values& v) { return Write(v.raws); },
-      [](const Values& v) { return Write<std::int32_t, 1>(v.raws); },
-      [](const Values& v) { return Write(v.raws); });
-}
-
-// Measurement -------------------------------------------------------------
-
-using Clock = std::chrono::steady_clock;
-
-void Sample(Case& c, Variant& variant) {
-  double elapsed = 0;
-  for (int pass = 0; pass < c.passes; ++pass) {
-    if (c.setup) {
-      c.setup();
+    if constexpr (std::is_same_v<T, Integer>) {
+      text = checked::to_string(value);
+    } else {
+      text = std::to_string(value);
     }
-    const Clock::time_point start = Clock::now();
-    variant.run();
-    elapsed +=
-        std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    sum += static_cast<std::int64_t>(text.size()) + text[0];
   }
-  variant.nanoseconds.push_back(
-      elapsed /
-      static_cast<double>(c.items * static_cast<std::size_t>(c.passes)));
+  return sum;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle]
-                                : (values[middle - 1] + values[middle]) / 2;
+// The floor for any custom type: a struct whose formatters write its value
+// with std::to_chars and take no spec.
+struct Plain {
+  std::int32_t value;
+};
+
+template <typename Context>
+auto WritePlain(const Plain& plain, Context& ctx) {
+  char text[16];
+  const char* const end =
+      std::to_chars(text, text + sizeof text, plain.value).ptr;
+  return std::copy(static_cast<const char*>(text), end, ctx.out());
 }
 
-// Keeps the process on the processor it started on, so that a migration
-// does not land in a sample.
-void Pin() {
-#ifdef __linux__
-  const int cpu = sched_getcpu();
-  if (cpu >= 0) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(static_cast<std::size_t>(cpu), &set);
-    sched_setaffinity(0, sizeof set, &set);
+std::vector<Plain> Plains() {
+  const std::vector<std::int32_t>& values = TextsMade().values;
+  std::vector<Plain> plains(values.size());
+  std::transform(values.begin(), values.end(), plains.begin(),
+                 [](std::int32_t value) { return Plain{value}; });
+  return plains;
+}
+
+std::span<const Plain> PlainsMade() {
+  static const std::vector<Plain> plains = Plains();
+  return plains;
+}
+
+}  // namespace
+
+#ifdef CHECKED_HAVE_FMT
+template <>
+struct fmt::formatter<Plain> {
+  static constexpr auto parse(fmt::format_parse_context& ctx) {
+    return ctx.begin();
   }
+  template <typename Context>
+  static auto format(const Plain& plain, Context& ctx) {
+    return WritePlain(plain, ctx);
+  }
+};
 #endif
+
+#ifdef CHECKED_BENCH_STD_FORMAT
+template <>
+struct std::formatter<Plain> {
+  static constexpr auto parse(std::format_parse_context& ctx) {
+    return ctx.begin();
+  }
+  template <typename Context>
+  static auto format(const Plain& plain, Context& ctx) {
+    return WritePlain(plain, ctx);
+  }
+};
+#endif
+
+namespace {
+
+#ifdef CHECKED_HAVE_FMT
+template <typename T>
+[[gnu::noinline]] std::int64_t FmtFormat(std::span<const T> values) {
+  std::int64_t sum = 0;
+  for (const T& value : values) {
+    const std::string text = fmt::format("{}", value);
+    sum += static_cast<std::int64_t>(text.size()) + text[0];
+  }
+  return sum;
 }
 
-void Time(int repetitions) {
-  Pin();
-  for (Case& c : cases) {  // Warm-up: every variant twice, untimed.
-    for (Variant& variant : c.variants) {
-      for (int i = 0; i < 2; ++i) {
-        if (c.setup) {
-          c.setup();
-        }
-        variant.run();
-      }
-    }
+template <typename T>
+[[gnu::noinline]] std::int64_t FmtFormatTo(std::span<const T> values) {
+  std::int64_t sum = 0;
+  fmt::memory_buffer buffer;
+  for (const T& value : values) {
+    buffer.clear();
+    fmt::format_to(std::back_inserter(buffer), "{}", value);
+    sum += static_cast<std::int64_t>(buffer.size()) + buffer[0];
   }
-  for (int repetition = 0; repetition < repetitions; ++repetition) {
-    for (Case& c : cases) {
-      for (std::size_t k = 0; k < 4; ++k) {
-        Sample(c, c.variants[(k + static_cast<std::size_t>(repetition)) % 4]);
-      }
-    }
-  }
-
-#if defined(__clang__)
-  const char* compiler = "clang++ " __clang_version__;
-#elif defined(__GNUC__)
-  const char* compiler = "g++ " __VERSION__;
-#else
-  const char* compiler = "unknown compiler";
+  return sum;
+}
 #endif
-  std::printf(
-      "%s; medians of %d repetitions: ns per operation, and the "
-      "ratios within each repetition\n\n",
-      compiler, repetitions);
-  std::printf(
-      "| operation | fails | Integer | twin | twin' | int32 | "
-      "Integer/twin | twin'/twin | Integer/int32 |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|\n");
-  for (const Case& c : cases) {
-    double median[4];
-    for (std::size_t k = 0; k < 4; ++k) {
-      median[k] = Median(c.variants[k].nanoseconds);
-    }
-    // The variants of one repetition ran back to back: their ratio is a
-    // paired measurement, steadier than a ratio of medians.
-    const auto ratio = [&c](std::size_t numerator, std::size_t denominator) {
-      std::vector<double> ratios;
-      for (std::size_t r = 0; r < c.variants[numerator].nanoseconds.size();
-           ++r) {
-        ratios.push_back(c.variants[numerator].nanoseconds[r] /
-                         c.variants[denominator].nanoseconds[r]);
-      }
-      return Median(ratios);
+
+#ifdef CHECKED_BENCH_STD_FORMAT
+template <typename T>
+[[gnu::noinline]] std::int64_t StdFormat(std::span<const T> values) {
+  std::int64_t sum = 0;
+  for (const T& value : values) {
+    const std::string text = std::format("{}", value);
+    sum += static_cast<std::int64_t>(text.size()) + text[0];
+  }
+  return sum;
+}
+
+template <typename T>
+[[gnu::noinline]] std::int64_t StdFormatTo(std::span<const T> values) {
+  std::int64_t sum = 0;
+  std::string buffer;
+  for (const T& value : values) {
+    buffer.clear();
+    std::format_to(std::back_inserter(buffer), "{}", value);
+    sum += static_cast<std::int64_t>(buffer.size()) + buffer[0];
+  }
+  return sum;
+}
+#endif
+
+// Registers text/NAME, which runs `run(texts)` over 1,000,000 numbers.
+template <typename Function>
+void RegisterText(const std::string& name, Function run) {
+  benchmark::RegisterBenchmark(("text/" + name).c_str(),
+                               [run](benchmark::State& state) {
+                                 const Texts& texts = TextsMade();
+                                 for (auto _ : state) {
+                                   benchmark::DoNotOptimize(run(texts));
+                                 }
+                                 checked::nan = false;
+                                 state.SetItemsProcessed(
+                                     state.iterations() *
+                                     static_cast<std::int64_t>(kNumbers));
+                               })
+      ->Iterations(2);
+}
+
+// Registers NAME/checked, /int and /plain for one formatting function of a
+// span of values.
+template <typename Format>
+void RegisterFormat(const std::string& name, Format format) {
+  RegisterText(name + "/checked", [format](const Texts& t) {
+    return format(std::span<const Integer>(t.integers));
+  });
+  RegisterText(name + "/int", [format](const Texts& t) {
+    return format(std::span<const std::int32_t>(t.values));
+  });
+  RegisterText(name + "/plain",
+               [format](const Texts& /*t*/) { return format(PlainsMade()); });
+}
+
+// Instantiated only where checked::from_chars takes a base.
+template <typename T>
+void RegisterReadsInBase() {
+  if constexpr (ReadsInBase<T>) {
+    const auto both = [](const std::string& name, std::string Texts::*text,
+                         int base) {
+      RegisterText(name + "/checked", [text, base](const Texts& t) {
+        return IntegerParseInBase<T>(t.*text, base);
+      });
+      RegisterText(name + "/std", [text, base](const Texts& t) {
+        return StandardParseInBase(t.*text, base);
+      });
     };
-    std::printf(
-        "| `%s` | %.1f%% | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | "
-        "%.1f |\n",
-        c.name.c_str(), 100 * c.failing, median[kInteger], median[kTwin],
-        median[kTwinCopy], median[kRaw], ratio(kInteger, kTwin),
-        ratio(kTwinCopy, kTwin), ratio(kInteger, kRaw));
+    both("from_chars_base_dec", &Texts::decimal, 10);
+    both("from_chars_base_hex", &Texts::bare_hex, 16);
+    both("from_chars_base_oct", &Texts::bare_octal, 8);
   }
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: integer-bench [REPETITIONS]  (1 to 1000, default 21)\n"
-               "       integer-bench --check        (agreement only)\n");
-  return 2;
+std::istringstream& Rewound(std::istringstream& in) {
+  in.clear();
+  in.seekg(0);
+  return in;
+}
+
+void RegisterTexts() {
+  RegisterText("read/checked", [](const Texts& t) {
+    static std::istringstream in(t.decimal);
+    return IntegerStreamRead(Rewound(in));
+  });
+  RegisterText("read/long", [](const Texts& t) {
+    static std::istringstream in(t.decimal);
+    return LongStreamRead(Rewound(in));
+  });
+
+  RegisterText("from_chars_dec/checked",
+               [](const Texts& t) { return IntegerParse(t.decimal); });
+  RegisterText("from_chars_dec/std",
+               [](const Texts& t) { return StandardParse<0>(t.decimal); });
+  RegisterText("from_chars_dec/std_again",
+               [](const Texts& t) { return StandardParse<1>(t.decimal); });
+  RegisterText("from_chars_hex/checked",
+               [](const Texts& t) { return IntegerParse(t.hex); });
+  RegisterText("from_chars_hex/std",
+               [](const Texts& t) { return StandardParse<0>(t.hex); });
+  RegisterText("from_chars_oct/checked",
+               [](const Texts& t) { return IntegerParse(t.octal); });
+  RegisterText("from_chars_oct/std",
+               [](const Texts& t) { return StandardParse<0>(t.octal); });
+
+  RegisterReadsInBase<Integer>();
+
+  RegisterText("to_chars/checked",
+               [](const Texts& t) { return IntegerToChars(t.integers); });
+  RegisterText("to_chars/std",
+               [](const Texts& t) { return StandardToChars(t.values); });
+  RegisterText("to_string/checked",
+               [](const Texts& t) { return ToString<Integer>(t.integers); });
+  RegisterText("to_string/std", [](const Texts& t) {
+    return ToString<std::int32_t>(t.values);
+  });
+
+#ifdef CHECKED_HAVE_FMT
+  RegisterFormat("fmt_format", [](auto values) { return FmtFormat(values); });
+  RegisterFormat("fmt_format_to",
+                 [](auto values) { return FmtFormatTo(values); });
+#endif
+#ifdef CHECKED_BENCH_STD_FORMAT
+  RegisterFormat("std_format", [](auto values) { return StdFormat(values); });
+  RegisterFormat("std_format_to",
+                 [](auto values) { return StdFormatTo(values); });
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repetitions = 21;
-  bool check_only = false;
-  if (argc > 2) {
-    return Usage();
+  RegisterArrays();
+  RegisterTexts();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
   }
-  if (argc == 2) {
-    const std::string_view argument = argv[1];
-    if (argument == "--check") {
-      check_only = true;
-    } else {
-      const char* const last = argument.data() + argument.size();
-      const std::from_chars_result end =
-          std::from_chars(argument.data(), last, repetitions);
-      if (end.ec != std::errc() || end.ptr != last || repetitions < 1 ||
-          repetitions > 1000) {
-        return Usage();
-      }
-    }
-  }
-  AddOperations();
-  AddArrayWorkloads();
-  AddTextWorkloads();
-  for (Case& c : cases) {
-    if (!Agrees(c)) {
-      return 1;
-    }
-  }
-  if (check_only) {
-    std::printf("integer-bench: all %zu kernels agree with the twin\n",
-                cases.size());
-    return 0;
-  }
-  Time(repetitions);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }
