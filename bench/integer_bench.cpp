@@ -905,13 +905,16 @@ struct Plain {
   std::int32_t value;
 };
 
-template <typename Context>
-auto WritePlain(const Plain& plain, Context& ctx) {
-  char text[16];
-  const char* const end =
-      std::to_chars(text, text + sizeof text, plain.value).ptr;
-  return std::copy(static_cast<const char*>(text), end, ctx.out());
-}
+// Takes no spec; writes the value with std::to_chars.
+struct PlainFormatter {
+  static constexpr auto parse(auto& ctx) { return ctx.begin(); }
+  static auto format(const Plain& plain, auto& ctx) {
+    char text[16];
+    const char* const end =
+        std::to_chars(text, text + sizeof text, plain.value).ptr;
+    return std::copy(static_cast<const char*>(text), end, ctx.out());
+  }
+};
 
 std::vector<Plain> Plains() {
   const std::vector<std::int32_t>& values = TextsMade().values;
@@ -930,79 +933,66 @@ std::span<const Plain> PlainsMade() {
 
 #ifdef CHECKED_HAVE_FMT
 template <>
-struct fmt::formatter<Plain> {
-  static constexpr auto parse(fmt::format_parse_context& ctx) {
-    return ctx.begin();
-  }
-  template <typename Context>
-  static auto format(const Plain& plain, Context& ctx) {
-    return WritePlain(plain, ctx);
-  }
-};
+struct fmt::formatter<Plain> : PlainFormatter {};
 #endif
 
 #ifdef CHECKED_BENCH_STD_FORMAT
 template <>
-struct std::formatter<Plain> {
-  static constexpr auto parse(std::format_parse_context& ctx) {
-    return ctx.begin();
-  }
-  template <typename Context>
-  static auto format(const Plain& plain, Context& ctx) {
-    return WritePlain(plain, ctx);
-  }
-};
+struct std::formatter<Plain> : PlainFormatter {};
 #endif
 
 namespace {
 
+// The two formatting libraries, each with its own buffer for format_to.
 #ifdef CHECKED_HAVE_FMT
-template <typename T>
-[[gnu::noinline]] std::int64_t FmtFormat(std::span<const T> values) {
-  std::int64_t sum = 0;
-  for (const T& value : values) {
-    const std::string text = fmt::format("{}", value);
-    sum += static_cast<std::int64_t>(text.size()) + text[0];
+struct Fmt {
+  using Buffer = fmt::memory_buffer;
+  template <typename T>
+  static std::string Format(const T& value) {
+    return fmt::format("{}", value);
   }
-  return sum;
-}
-
-template <typename T>
-[[gnu::noinline]] std::int64_t FmtFormatTo(std::span<const T> values) {
-  std::int64_t sum = 0;
-  fmt::memory_buffer buffer;
-  for (const T& value : values) {
-    buffer.clear();
+  template <typename T>
+  static void FormatTo(Buffer& buffer, const T& value) {
     fmt::format_to(std::back_inserter(buffer), "{}", value);
-    sum += static_cast<std::int64_t>(buffer.size()) + buffer[0];
   }
-  return sum;
-}
+};
 #endif
 
 #ifdef CHECKED_BENCH_STD_FORMAT
-template <typename T>
-[[gnu::noinline]] std::int64_t StdFormat(std::span<const T> values) {
+struct Std {
+  using Buffer = std::string;
+  template <typename T>
+  static std::string Format(const T& value) {
+    return std::format("{}", value);
+  }
+  template <typename T>
+  static void FormatTo(Buffer& buffer, const T& value) {
+    std::format_to(std::back_inserter(buffer), "{}", value);
+  }
+};
+#endif
+
+template <typename Library, typename T>
+[[gnu::noinline]] std::int64_t Format(std::span<const T> values) {
   std::int64_t sum = 0;
   for (const T& value : values) {
-    const std::string text = std::format("{}", value);
+    const std::string text = Library::Format(value);
     sum += static_cast<std::int64_t>(text.size()) + text[0];
   }
   return sum;
 }
 
-template <typename T>
-[[gnu::noinline]] std::int64_t StdFormatTo(std::span<const T> values) {
+template <typename Library, typename T>
+[[gnu::noinline]] std::int64_t FormatTo(std::span<const T> values) {
   std::int64_t sum = 0;
-  std::string buffer;
+  typename Library::Buffer buffer;
   for (const T& value : values) {
     buffer.clear();
-    std::format_to(std::back_inserter(buffer), "{}", value);
+    Library::FormatTo(buffer, value);
     sum += static_cast<std::int64_t>(buffer.size()) + buffer[0];
   }
   return sum;
 }
-#endif
 
 // Registers text/NAME, which runs `run(texts)` over 1,000,000 numbers.
 template <typename Function>
@@ -1021,18 +1011,25 @@ void RegisterText(const std::string& name, Function run) {
       ->Iterations(2);
 }
 
-// Registers NAME/checked, /int and /plain for one formatting function of a
-// span of values.
-template <typename Format>
-void RegisterFormat(const std::string& name, Format format) {
-  RegisterText(name + "/checked", [format](const Texts& t) {
-    return format(std::span<const Integer>(t.integers));
-  });
-  RegisterText(name + "/int", [format](const Texts& t) {
-    return format(std::span<const std::int32_t>(t.values));
-  });
-  RegisterText(name + "/plain",
-               [format](const Texts& /*t*/) { return format(PlainsMade()); });
+// Registers NAME_format and NAME_format_to, each as /checked, /int and
+// /plain.
+template <typename Library>
+void RegisterFormats(const std::string& name) {
+  const auto three = [](const std::string& workload, auto format) {
+    RegisterText(workload + "/checked", [format](const Texts& t) {
+      return format(std::span<const Integer>(t.integers));
+    });
+    RegisterText(workload + "/int", [format](const Texts& t) {
+      return format(std::span<const std::int32_t>(t.values));
+    });
+    RegisterText(workload + "/plain", [format](const Texts& /*t*/) {
+      return format(PlainsMade());
+    });
+  };
+  three(name + "_format",
+        [](auto values) { return Format<Library>(values); });
+  three(name + "_format_to",
+        [](auto values) { return FormatTo<Library>(values); });
 }
 
 // Instantiated only where checked::from_chars takes a base.
@@ -1098,14 +1095,10 @@ void RegisterTexts() {
   });
 
 #ifdef CHECKED_HAVE_FMT
-  RegisterFormat("fmt_format", [](auto values) { return FmtFormat(values); });
-  RegisterFormat("fmt_format_to",
-                 [](auto values) { return FmtFormatTo(values); });
+  RegisterFormats<Fmt>("fmt");
 #endif
 #ifdef CHECKED_BENCH_STD_FORMAT
-  RegisterFormat("std_format", [](auto values) { return StdFormat(values); });
-  RegisterFormat("std_format_to",
-                 [](auto values) { return StdFormatTo(values); });
+  RegisterFormats<Std>("std");
 #endif
 }
 

@@ -123,7 +123,7 @@ def main(arguments):
         sys.exit(__doc__)
     labelled, failed = [], False
     for argument in arguments:
-        label, path = argument.split("=", 1)
+        label, path = argument.rsplit("=", 1)
         times, errors = load(path)
         for error in errors:
             print(f"{label}: {error}", file=sys.stderr)
