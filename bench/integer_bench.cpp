@@ -256,8 +256,7 @@ class Arrays {
  public:
   static constexpr std::size_t kCount = 5;  // Four inputs and the output.
 
-  // Array k holds row k's operands from `rows` for n rows; the output is
-  // the last.
+  // Array k takes operand k of the first n rows; the last is the output.
   void Fill(const Rows& rows, std::size_t n) {
     const std::size_t stride = n + 640 / sizeof(T);
     if (block_.size() < kCount * stride + 4096 / sizeof(T)) {
