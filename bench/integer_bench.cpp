@@ -585,17 +585,22 @@ void RegisterArray(const std::string& workload_name, Workload workload,
   name += '/';
   name += variant;
   for (const std::size_t n : {kInCache, kAtMemory}) {
-    benchmark::RegisterBenchmark(
-        name.c_str(),
-        [workload, run, checks_flag](benchmark::State& state) {
-          TimeArrays<Storage>(state, workload, run, checks_flag);
-        })
-        ->Args({static_cast<std::int64_t>(n), 0})
-        ->Args({static_cast<std::int64_t>(n), 1})
-        ->ArgNames({"n", "fail"})
-        // About 16 Mi elements a repetition.
-        ->Iterations(static_cast<benchmark::IterationCount>(
-            std::max<std::size_t>(2, (std::size_t{16} << 20U) / n)));
+    benchmark::internal::Benchmark* const benchmark =
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [workload, run, checks_flag](benchmark::State& state) {
+              TimeArrays<Storage>(state, workload, run, checks_flag);
+            })
+            ->Args({static_cast<std::int64_t>(n), 0})
+            ->Args({static_cast<std::int64_t>(n), 1})
+            ->ArgNames({"n", "fail"});
+    // In cache, 30 ms a repetition, however fast the variant; at memory
+    // size, two passes (16 Mi elements).
+    if (n == kInCache) {
+      benchmark->MinTime(0.03);
+    } else {
+      benchmark->Iterations(2);
+    }
   }
 }
 

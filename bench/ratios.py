@@ -30,13 +30,14 @@ ARRAY_VARIANTS = (
 
 
 def load(path):
-    """{run name without /iterations:N: (CPU time, failing share)}; errors."""
+    """{run name less /iterations:N and /min_time:T: (CPU time, failing
+    share)}; errors."""
     with open(path, encoding="utf-8") as file:
         benchmarks = json.load(file)["benchmarks"]
     times, errors = {}, []
     for entry in benchmarks:
         name = "/".join(part for part in entry["run_name"].split("/")
-                        if not part.startswith("iterations:"))
+                        if not part.startswith(("iterations:", "min_time:")))
         if entry.get("error_occurred"):
             errors.append(f"{name}: {entry.get('error_message')}")
             continue
