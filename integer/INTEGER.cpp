@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <ios>
 #include <istream>
@@ -24,6 +25,54 @@ namespace {
 
 // Output --------------------------------------------------------------------
 
+// A negative number in hexadecimal or octal as to_chars and std::format
+// write it, a '-' and the magnitude (after the base's prefix under
+// showbase), not as a bit pattern, so that operator>> reads it back. Padded
+// to the stream's width as num_put pads: "internal" after the sign and "0x".
+template <typename CharT>
+void InsertNegative(std::basic_ostream<CharT>& streamout, std::int32_t number,
+                    bool hex) {
+  const std::ios_base::fmtflags flags = streamout.flags();
+  char text[24];
+  char* digits = text;
+  *digits++ = '-';
+  if ((flags & std::ios_base::showbase) != 0) {
+    *digits++ = '0';
+    if (hex) {
+      *digits++ = (flags & std::ios_base::uppercase) != 0 ? 'X' : 'x';
+    }
+  }
+  char* const end =
+      std::to_chars(digits, text + sizeof text, -number, hex ? 16 : 8).ptr;
+  if ((flags & std::ios_base::uppercase) != 0) {
+    for (char* digit = digits; digit != end; ++digit) {
+      if (*digit >= 'a') {
+        *digit = static_cast<char>(*digit - 'a' + 'A');
+      }
+    }
+  }
+  const std::ptrdiff_t size = end - text;
+  const std::ios_base::fmtflags adjust = flags & std::ios_base::adjustfield;
+  std::ptrdiff_t split = 0;
+  if (adjust == std::ios_base::left) {
+    split = size;
+  } else if (adjust == std::ios_base::internal) {
+    split = hex ? digits - text : 1;
+  }
+  std::basic_string<CharT> written;
+  for (std::ptrdiff_t at = 0; at <= size; ++at) {
+    if (at == split && streamout.width() > size) {
+      written.append(static_cast<std::size_t>(streamout.width() - size),
+                     streamout.fill());
+    }
+    if (at < size) {
+      written += streamout.widen(text[at]);
+    }
+  }
+  streamout.width(0);
+  streamout << written;
+}
+
 // The flag is lowered before writing, so that it is lowered however the write
 // ends: done, failed, or thrown out of.
 template <typename CharT>
@@ -33,6 +82,10 @@ std::basic_ostream<CharT>& Insert(std::basic_ostream<CharT>& streamout,
     static constexpr CharT kNan[] = {CharT('N'), CharT('A'), CharT('N'),
                                      CharT()};
     streamout << kNan;
+  } else if (const auto base = streamout.flags() & std::ios_base::basefield;
+             value.value() < 0 && (base == std::ios_base::hex ||
+                                   base == std::ios_base::oct)) [[unlikely]] {
+    InsertNegative(streamout, value.value(), base == std::ios_base::hex);
   } else {
     streamout << value.value();
   }
@@ -43,8 +96,10 @@ std::basic_ostream<CharT>& Insert(std::basic_ostream<CharT>& streamout,
 //
 // One parser serves operator>> on narrow and wide streams and from_chars. It
 // takes an optional sign, then the base from the prefix ("0x" or "0X" hex, a
-// leading "0" octal, else decimal) and every digit of that base. White space
-// is the caller's business.
+// leading "0" octal, else decimal) and every digit of that base. A stream set
+// to hex or oct reads in that base instead (hex allowing the "0x"), and
+// from_chars with a base reads as std::from_chars does. White space is the
+// caller's business.
 
 // What a reading found: no number, or one, whose value is exact within the
 // range and beyond it only as large (past the range the value no longer
@@ -54,55 +109,67 @@ struct Reading {
   std::int64_t value = 0;
 };
 
-// Each character's value as a hexadecimal digit, 16 for none: a table, as
-// letters and digits mix unpredictably in hexadecimal numbers.
-constexpr auto kHexDigits = [] {
+// Each character's value as a digit of base 36, 36 for none: a table, as
+// letters and digits mix unpredictably in such numbers.
+constexpr unsigned char kNoDigit = 36;
+constexpr auto kDigits = [] {
   std::array<unsigned char, 256> digits{};
-  digits.fill(16);
+  digits.fill(kNoDigit);
   for (unsigned char digit = 0; digit < 10; ++digit) {
     digits['0' + digit] = digit;
   }
-  for (unsigned char digit = 10; digit < 16; ++digit) {
+  for (unsigned char digit = 10; digit < 36; ++digit) {
     digits['a' + digit - 10] = digit;
     digits['A' + digit - 10] = digit;
   }
   return digits;
 }();
 
-// The value of `c` as a digit of kBase (8, 10 or 16), or kBase and above.
-template <unsigned kBase, typename IntType>
-unsigned DigitValue(IntType c) {
+// The value of `c` as a digit of `base` (2 to 36), or `base` and above for a
+// character that is none. Characters beyond 8 bits are no digit, never their
+// low byte's.
+template <typename Base, typename IntType>
+unsigned DigitValue(IntType c, Base base) {
   const auto code = static_cast<std::make_unsigned_t<IntType> >(c);
-  if constexpr (kBase == 16) {
-    return code < kHexDigits.size() ? kHexDigits[code] : kBase;
-  } else {
+  if constexpr (std::is_same_v<Base, std::integral_constant<unsigned, 10> > ||
+                std::is_same_v<Base, std::integral_constant<unsigned, 8> >) {
     return code - unsigned{'0'};
+  } else {
+    return code < kDigits.size() ? kDigits[code] : unsigned{base};
   }
 }
 
-// Takes the digits of kBase from `c` on into `magnitude`. Past the range the
+template <unsigned kBase>
+constexpr std::integral_constant<unsigned, kBase> kFixed{};
+
+// Takes the digits of `base` (a constant for the common bases, so that each
+// gets a loop of its own) from `c` on into `magnitude`. Past the range the
 // value no longer matters, only the digits taken, so the magnitude stops
-// growing there (at most kBase * (kRange + 1), far within 64 bits).
-template <unsigned kBase, typename Source>
-bool TakeDigits(Source& in, typename Source::Char c,
+// growing there (at most 36 * (kRange + 1), far within 64 bits).
+template <typename Source, typename Base>
+bool TakeDigits(Source& in, typename Source::Char c, Base base,
                 std::uint64_t& magnitude) {
   bool any = false;
-  for (unsigned digit = DigitValue<kBase>(c); digit < kBase;
-       digit = DigitValue<kBase>(c)) {
+  for (unsigned digit = DigitValue(c, base); digit < base;
+       digit = DigitValue(c, base)) {
     any = true;
     if (magnitude <= static_cast<std::uint64_t>(detail::kRange)) [[likely]] {
-      magnitude = magnitude * kBase + digit;
+      magnitude = magnitude * base + digit;
     }
     c = in.advance();
   }
   return any;
 }
 
+// How a reading picks its base: by the prefix, or a stream's hex or oct.
+enum class Radix { kByPrefix, kHex, kOctal };
+
 // Reads from a Source: `peek()` gives the current character (or a value that
 // is no digit, sign or letter at the end), `advance()` moves past it and
-// gives the next.
+// gives the next. Under kHex a "0x" may come first, as after a hex
+// manipulator `>> long` allows; "0x" with no digit after it is no number.
 template <typename Source>
-Reading Read(Source& in) {
+Reading Read(Source& in, Radix radix) {
   auto c = in.peek();
   const bool negative = c == '-';
   if (negative || c == '+') {
@@ -110,17 +177,38 @@ Reading Read(Source& in) {
   }
   std::uint64_t magnitude = 0;
   bool number = false;
-  if (c != '0') {
-    number = TakeDigits<10>(in, c, magnitude);
+  if (radix == Radix::kOctal) {
+    number = TakeDigits(in, c, kFixed<8>, magnitude);
+  } else if (c != '0') {
+    number = radix == Radix::kHex ? TakeDigits(in, c, kFixed<16>, magnitude)
+                                  : TakeDigits(in, c, kFixed<10>, magnitude);
   } else {
     c = in.advance();
     if (c == 'x' || c == 'X') {
-      number = TakeDigits<16>(in, in.advance(), magnitude);
+      number = TakeDigits(in, in.advance(), kFixed<16>, magnitude);
     } else {
-      TakeDigits<8>(in, c, magnitude);
+      if (radix == Radix::kHex) {
+        TakeDigits(in, c, kFixed<16>, magnitude);
+      } else {
+        TakeDigits(in, c, kFixed<8>, magnitude);
+      }
       number = true;  // The 0 itself, whatever follows.
     }
   }
+  const auto size = static_cast<std::int64_t>(magnitude);
+  return {number, negative ? -size : size};
+}
+
+// Reads as std::from_chars does in `base`: an optional '-', then its digits.
+template <typename Source, typename Base>
+Reading ReadInBase(Source& in, Base base) {
+  auto c = in.peek();
+  const bool negative = c == '-';
+  if (negative) {
+    c = in.advance();
+  }
+  std::uint64_t magnitude = 0;
+  const bool number = TakeDigits(in, c, base, magnitude);
   const auto size = static_cast<std::int64_t>(magnitude);
   return {number, negative ? -size : size};
 }
@@ -183,7 +271,11 @@ std::basic_istream<CharT>& Extract(std::basic_istream<CharT>& streamin,
     if (in.AtEnd(c)) {
       state = std::ios_base::eofbit | std::ios_base::failbit;
     } else {
-      const Reading reading = Read(in);
+      const auto basefield = streamin.flags() & std::ios_base::basefield;
+      const Radix radix = basefield == std::ios_base::hex   ? Radix::kHex
+                          : basefield == std::ios_base::oct ? Radix::kOctal
+                                                            : Radix::kByPrefix;
+      const Reading reading = Read(in, radix);
       if (in.AtEnd(in.peek())) {
         state |= std::ios_base::eofbit;
       }
@@ -210,6 +302,16 @@ std::basic_istream<CharT>& Extract(std::basic_istream<CharT>& streamin,
   return streamin;
 }
 
+// What from_chars gives for `reading`, which ended at `in`.
+std::from_chars_result Deliver(const char* first, const TextSource& in,
+                               const Reading& reading, Integer& value) {
+  if (!reading.number) {
+    return {first, std::errc::invalid_argument};
+  }
+  value = Integer(reading.value);  // The range rule.
+  return {in.position, std::errc()};
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& streamout, const Integer& value) {
@@ -234,18 +336,39 @@ std::wistream& operator>>(std::wistream& streamin, Integer& value) {
 std::from_chars_result from_chars(const char* first, const char* last,
                                   Integer& value) {
   TextSource in{first, last};
-  const Reading reading = Read(in);
-  if (!reading.number) {
-    return {first, std::errc::invalid_argument};
-  }
-  value = Integer(reading.value);
-  return {in.position, std::errc()};
+  const Reading reading = Read(in, Radix::kByPrefix);
+  return Deliver(first, in, reading, value);
 }
 
+std::from_chars_result from_chars(const char* first, const char* last,
+                                  Integer& value, int base) {
+  if (base < 2 || base > 36) {
+    return {first, std::errc::invalid_argument};
+  }
+  TextSource in{first, last};
+  Reading reading;
+  switch (base) {
+    case 10:
+      reading = ReadInBase(in, kFixed<10>);
+      break;
+    case 16:
+      reading = ReadInBase(in, kFixed<16>);
+      break;
+    case 8:
+      reading = ReadInBase(in, kFixed<8>);
+      break;
+    default:
+      reading = ReadInBase(in, static_cast<unsigned>(base));
+  }
+  return Deliver(first, in, reading, value);
+}
+
+// std::to_string's own code for the value, so that it costs what that does.
 std::string to_string(const Integer& value) {
-  char text[16];  // "-1000000000" and "NAN" both fit.
-  const std::to_chars_result end = to_chars(text, text + sizeof text, value);
-  return {text, end.ptr};
+  if (detail::TakeNan()) {
+    return "NAN";
+  }
+  return std::to_string(value.value());
 }
 
 }  // namespace checked

@@ -325,18 +325,21 @@ class Integer {
 // Stream I/O ----------------------------------------------------------------
 
 // Writes "NAN" while `nan` is raised, else the value in the stream's format
-// (decimal by default). Lowers `nan` every time: when the write succeeds,
-// fails, or throws.
+// (decimal by default); a negative value in hex or octal as '-' and its
+// magnitude, as to_chars and std::format write it, not as a bit pattern.
+// Lowers `nan` every time: when the write succeeds, fails, or throws.
 std::ostream& operator<<(std::ostream& streamout, const Integer& value);
 std::wostream& operator<<(std::wostream& streamout, const Integer& value);
 
-// Reads a whole number whose base follows its prefix ("0x" hex, "0" octal,
-// else decimal), whatever the stream's own base setting. A number outside the
-// range, of any length, is a NaN result and leaves the stream good. Text that
-// does not begin a number stores 0 and fails the stream; a stream that is not
-// good stores nothing. A stream buffer that throws, at any point, makes the
-// stream bad, and the exception goes on only if the stream's exception mask
-// asks for badbit. Never lowers `nan`.
+// Reads a whole number in the stream's base, as `>> long` does: after
+// std::hex hexadecimal (a "0x" or "0X" first allowed), after std::oct octal,
+// else (std::dec, the default) the base its prefix gives ("0x" hex, "0"
+// octal, else decimal). So what operator<< writes in any of these bases reads
+// back. A number outside the range, of any length, is a NaN result and
+// leaves the stream good. Text that does not begin a number stores 0 and
+// fails the stream; a stream that is not good stores nothing. A stream buffer
+// that throws, at any point, makes the stream bad, and the exception goes on
+// only if the stream's exception mask asks for badbit. Never lowers `nan`.
 std::istream& operator>>(std::istream& streamin, Integer& value);
 std::wistream& operator>>(std::wistream& streamin, Integer& value);
 

@@ -8,7 +8,7 @@
 //     every output lowers the flag;
 //   * the reading rule: an optional sign, the base from the prefix ("0x" hex,
 //     "0" octal, else decimal), a number of any length, and outside the
-//     range a NaN result.
+//     range a NaN result. from_chars with a base reads that base instead.
 
 #ifndef CHECKED_INTEGER_TEXT_H_
 #define CHECKED_INTEGER_TEXT_H_
@@ -45,6 +45,15 @@ inline std::to_chars_result to_chars(char* first, char* last,
 // errc::invalid_argument and `ptr == first`, and leaves `value` unchanged.
 std::from_chars_result from_chars(const char* first, const char* last,
                                   Integer& value);
+
+// Reads a number at `first` in `base` (2 to 36) as std::from_chars does: an
+// optional '-', no '+', no prefix, no white space, letters in either case.
+// The two-way partner of to_chars with the same base. Beyond the range, of
+// any length, a NaN result, with `ptr` past every digit and no error. No
+// digit at `first` (a '-' alone included), or a base outside 2 to 36, gives
+// errc::invalid_argument and `ptr == first`, and leaves `value` unchanged.
+std::from_chars_result from_chars(const char* first, const char* last,
+                                  Integer& value, int base);
 
 // The display rule as a string, as operator<< writes with default formatting.
 std::string to_string(const Integer& value);

@@ -9,14 +9,17 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstring>
+#include <climits>
+#include <cstdint>
 #include <ios>
 #include <istream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -42,11 +45,11 @@ std::basic_string<CharT> Rest(std::basic_istream<CharT>& in) {
 
 // Each row reads one Integer that held 7 from a stream holding `typed`.
 struct ReadRow {
-  const char* typed;
+  std::string_view typed;
   std::int32_t stored;
   bool raises;
   std::ios_base::iostate state;
-  const char* rest;
+  std::string_view rest;
 };
 
 const ReadRow kReadRows[] = {
@@ -82,6 +85,9 @@ const ReadRow kReadRows[] = {
     {"0x", 0, false, kFail | kEof, ""},
     {"0xg", 0, false, kFail, "g"},
     {".5", 0, false, kFail, ".5"},
+    // A NUL is no white space.
+    {std::string_view("\0 12", 4), 0, false, kFail,
+     std::string_view("\0 12", 4)},
     // Input that ends first stores nothing.
     {"", 7, false, kFail | kEof, ""},
     {" \n\t\n", 7, false, kFail | kEof, ""},
@@ -111,30 +117,172 @@ const ReadRow kReadRows[] = {
     {"07777777777777777777777777777", 1, true, kEof, ""},
 };
 
+// Reads `row` from a stream set to `basefield`.
 template <typename CharT>
-void CheckStreamRead(const ReadRow& row) {
+void CheckStreamRead(const ReadRow& row, std::ios_base::fmtflags basefield) {
   nan = false;
   std::basic_istringstream<CharT> in(
-      std::basic_string<CharT>(row.typed, row.typed + std::strlen(row.typed)));
+      std::basic_string<CharT>(row.typed.begin(), row.typed.end()));
+  in.setf(basefield, std::ios_base::basefield);
   Integer value(7);
   in >> value;
   EXPECT_EQ(value.value(), row.stored);
   EXPECT_EQ(nan, row.raises);
   EXPECT_EQ(in.rdstate(), row.state);
-  const std::string rest(row.rest);
-  EXPECT_EQ(Rest(in), std::basic_string<CharT>(rest.begin(), rest.end()));
+  EXPECT_EQ(in.flags() & std::ios_base::basefield, basefield);
+  EXPECT_EQ(Rest(in),
+            std::basic_string<CharT>(row.rest.begin(), row.rest.end()));
 }
 
+template <typename CharT>
+void CheckStreamReads(std::span<const ReadRow> rows,
+                      std::ios_base::fmtflags basefield) {
+  for (const ReadRow& row : rows) {
+    SCOPED_TRACE(::testing::Message()
+                 << (sizeof(CharT) == 1 ? "istream" : "wistream") << ", \""
+                 << row.typed << '"');
+    CheckStreamRead<CharT>(row, basefield);
+  }
+}
+
+// std::dec, the default, cannot be told from no base at all; both follow
+// the prefix.
 TEST_F(InputTest, StreamsFollowTheReadingRule) {
-  for (const ReadRow& row : kReadRows) {
-    SCOPED_TRACE(::testing::Message() << '"' << row.typed << '"');
-    {
-      SCOPED_TRACE("istream");
-      CheckStreamRead<char>(row);
+  for (const auto basefield : {std::ios_base::dec, std::ios_base::fmtflags{},
+                               std::ios_base::hex | std::ios_base::oct}) {
+    SCOPED_TRACE(::testing::Message() << "basefield " << basefield);
+    CheckStreamReads<char>(kReadRows, basefield);
+    CheckStreamReads<wchar_t>(kReadRows, basefield);
+  }
+}
+
+// After std::hex or std::oct, as `>> long` reads: that base's digits, the
+// sign first, and with hex an optional "0x".
+const ReadRow kHexRows[] = {
+    {"ff", 255, false, kEof, ""},
+    {"FF ", 255, false, kGood, " "},
+    {"0xff", 255, false, kEof, ""},
+    {"0X1F\n", 31, false, kGood, "\n"},
+    {"-0x1f", -31, false, kEof, ""},
+    {"+ff", 255, false, kEof, ""},
+    {"-ff ", -255, false, kGood, " "},
+    {"  10", 16, false, kEof, ""},
+    {"0", 0, false, kEof, ""},
+    {"00x1", 0, false, kGood, "x1"},
+    {"0x0x1", 0, false, kGood, "x1"},
+    {"1fg", 31, false, kGood, "g"},
+    {"3b9aca00", 1'000'000'000, false, kEof, ""},
+    {"-3B9ACA00", -1'000'000'000, false, kEof, ""},
+    {"3b9aca01 ", 1, true, kGood, " "},
+    {"ffffffff ", 1, true, kGood, " "},
+    {"fffffffffffffffffffff ", 1, true, kGood, " "},
+    {"0x", 0, false, kFail | kEof, ""},
+    {"-0x", 0, false, kFail | kEof, ""},
+    {"0xx", 0, false, kFail, "x"},
+    {"0xg", 0, false, kFail, "g"},
+    {"x1", 0, false, kFail, "x1"},
+    {"g", 0, false, kFail, "g"},
+    {"- ff", 0, false, kFail, " ff"},
+    {"", 7, false, kFail | kEof, ""},
+};
+
+const ReadRow kOctalRows[] = {
+    {"777", 511, false, kEof, ""},
+    {"0777 ", 511, false, kGood, " "},
+    {"-17", -15, false, kEof, ""},
+    {"+17", 15, false, kEof, ""},
+    {"7778", 511, false, kGood, "8"},
+    {"0x1f", 0, false, kGood, "x1f"},
+    {"08", 0, false, kGood, "8"},
+    {"7346545000", 1'000'000'000, false, kEof, ""},
+    {"-7346545000", -1'000'000'000, false, kEof, ""},
+    {"7346545001 ", 1, true, kGood, " "},
+    {"77777777777777777777777 ", 1, true, kGood, " "},
+    {"8", 0, false, kFail, "8"},
+    {"-", 0, false, kFail | kEof, ""},
+    {"a", 0, false, kFail, "a"},
+};
+
+TEST_F(InputTest, StreamsReadInTheirHexOrOctalBase) {
+  CheckStreamReads<char>(kHexRows, std::ios_base::hex);
+  CheckStreamReads<wchar_t>(kHexRows, std::ios_base::hex);
+  CheckStreamReads<char>(kOctalRows, std::ios_base::oct);
+  CheckStreamReads<wchar_t>(kOctalRows, std::ios_base::oct);
+}
+
+// A wide character is read whole: one whose low byte is a digit, a sign or
+// an 'x' is none of these.
+TEST_F(InputTest, AWideCharacterIsNoDigitByItsLowByte) {
+  struct Row {
+    const wchar_t* typed;
+    std::int32_t stored;
+    bool fails;
+    const wchar_t* rest;
+  };
+  const Row rows[] = {
+      {L"\u0131", 0, true, L"\u0131"},    // '1'
+      {L"\u0130", 0, true, L"\u0130"},    // '0'
+      {L"\u012d5", 0, true, L"\u012d5"},  // '-'
+      {L"\U00010031", 0, true, L"\U00010031"},
+      {L"7\u0131", 7, false, L"\u0131"},
+      {L"0\u0178f", 0, false, L"\u0178f"},  // 'x'
+      {L"f\u0131", 15, false, L"\u0131"},
+  };
+  for (const Row& row : rows) {
+    for (const auto basefield : {std::ios_base::dec, std::ios_base::hex}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "character " << std::hex
+                   << static_cast<std::uint32_t>(row.typed[0]) << ", basefield "
+                   << basefield);
+      if (row.typed[0] == L'f' && basefield != std::ios_base::hex) {
+        continue;
+      }
+      std::wistringstream in(row.typed);
+      in.setf(basefield, std::ios_base::basefield);
+      Integer value(7);
+      in >> value;
+      EXPECT_EQ(value.value(), row.stored);
+      EXPECT_EQ(in.fail(), row.fails);
+      EXPECT_EQ(Rest(in), row.rest);
     }
-    {
-      SCOPED_TRACE("wistream");
-      CheckStreamRead<wchar_t>(row);
+  }
+}
+
+// What operator<< writes in hexadecimal or octal, under any of the flags
+// that change it, reads back as the same number, the limits and negatives
+// included, on narrow and wide streams.
+TEST_F(InputTest, WhatStreamsWriteInABaseReadsBack) {
+  const std::ios_base::fmtflags formats[] = {
+      std::ios_base::hex,
+      std::ios_base::hex | std::ios_base::showbase,
+      std::ios_base::hex | std::ios_base::showbase | std::ios_base::uppercase,
+      std::ios_base::oct,
+      std::ios_base::oct | std::ios_base::showbase,
+      std::ios_base::dec | std::ios_base::showpos,
+  };
+  for (const std::ios_base::fmtflags format : formats) {
+    for (const std::int32_t number : PropertyOperands()) {
+      SCOPED_TRACE(::testing::Message()
+                   << number << " under " << std::hex << format);
+      std::ostringstream out;
+      std::wostringstream wide_out;
+      out.flags(format);
+      wide_out.flags(format);
+      out << Integer(number);
+      wide_out << Integer(number);
+      std::istringstream in(out.str());
+      std::wistringstream wide_in(wide_out.str());
+      in.flags(format);
+      wide_in.flags(format);
+      Integer read(7);
+      Integer wide_read(7);
+      in >> read;
+      wide_in >> wide_read;
+      EXPECT_EQ(read.value(), number) << out.str();
+      EXPECT_EQ(wide_read.value(), number);
+      EXPECT_EQ(in.rdstate(), kEof);
+      EXPECT_EQ(wide_in.rdstate(), kEof);
+      EXPECT_FALSE(nan);
     }
   }
 }
@@ -162,6 +310,113 @@ TEST_F(InputTest, FromCharsFollowsTheReadingRuleWithoutWhiteSpace) {
       EXPECT_EQ(end.ptr, typed.data());
       EXPECT_EQ(value.value(), 7);
       EXPECT_FALSE(nan);
+    }
+  }
+}
+
+// from_chars with a base reads what std::from_chars reads into a long long,
+// and then the range rule: a number beyond it, however long, is a NaN result
+// with every digit taken.
+TEST_F(InputTest, FromCharsInABaseReadsAsTheStandardDoes) {
+  struct Row {
+    std::string_view typed;
+    int base;
+  };
+  const Row rows[] = {
+      {"ff", 16},
+      {"FF", 16},
+      {"-ff", 16},
+      {"zz", 36},
+      {"Zz!", 36},
+      {"+5", 10},
+      {"0x10", 16},
+      {"0b1", 2},
+      {"12345678901234567890", 10},
+      {"-12345678901234567890 ", 10},
+      {"-", 10},
+      {"", 10},
+      {"--5", 10},
+      {"- 5", 10},
+      {" 5", 10},
+      {"\t5", 16},
+      {"101012", 2},
+      {"1a", 10},
+      {"9", 8},
+      {"778", 8},
+      {"0000000000000000000000000000042", 10},
+      {"1000000000", 10},
+      {"-1000000000", 10},
+      {"1000000001", 10},
+      {"-1000000001", 10},
+      {"3b9aca00", 16},
+      {"3B9ACA01", 16},
+      {"7346545000", 8},
+      {"7346545001", 8},
+      {"gjdgxs", 36},
+      {"gjdgxt", 36},
+      {"111011100110101100101000000000", 2},
+      {"111011100110101100101000000001", 2},
+      {"ffffffffffffffffffffffffffff", 16},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message()
+                 << '"' << row.typed << "\" in base " << row.base);
+    const char* const first = row.typed.data();
+    const char* const last = first + row.typed.size();
+    long long standard = 0;
+    const std::from_chars_result expected =
+        std::from_chars(first, last, standard, row.base);
+    nan = false;
+    Integer value(7);
+    const std::from_chars_result end = from_chars(first, last, value, row.base);
+    EXPECT_EQ(end.ptr, expected.ptr);
+    if (expected.ec == std::errc::invalid_argument) {
+      EXPECT_EQ(end.ec, std::errc::invalid_argument);
+      EXPECT_EQ(value.value(), 7);
+      EXPECT_FALSE(nan);
+      continue;
+    }
+    EXPECT_EQ(end.ec, std::errc());
+    if (expected.ec == std::errc() && standard >= -1'000'000'000 &&
+        standard <= 1'000'000'000) {
+      ExpectOutcome(value, static_cast<std::int32_t>(standard));
+    } else {
+      ExpectOutcome(value, kNanResult);
+    }
+  }
+}
+
+// std::from_chars leaves a base outside 2..36 undefined; here it is no
+// number.
+TEST_F(InputTest, FromCharsRefusesABaseOutside2To36) {
+  const std::string_view typed = "10";
+  for (const int base : {0, 1, 37, -10, 1 << 30, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(::testing::Message() << "base " << base);
+    Integer value(7);
+    const std::from_chars_result end =
+        from_chars(typed.data(), typed.data() + typed.size(), value, base);
+    EXPECT_EQ(end.ec, std::errc::invalid_argument);
+    EXPECT_EQ(end.ptr, typed.data());
+    EXPECT_EQ(value.value(), 7);
+    EXPECT_FALSE(nan);
+  }
+}
+
+// Every base's to_chars reads back through from_chars in the same base.
+TEST_F(InputTest, ToCharsReadsBackThroughFromCharsInTheSameBase) {
+  for (int base = 2; base <= 36; ++base) {
+    for (const std::int32_t number : PropertyOperands()) {
+      SCOPED_TRACE(::testing::Message() << number << " in base " << base);
+      char text[40];
+      const std::to_chars_result written =
+          to_chars(text, text + sizeof text, Integer(number), base);
+      ASSERT_EQ(written.ec, std::errc());
+      Integer read(7);
+      const std::from_chars_result end =
+          from_chars(text, written.ptr, read, base);
+      EXPECT_EQ(end.ec, std::errc());
+      EXPECT_EQ(end.ptr, written.ptr);
+      ExpectOutcome(read, number);
     }
   }
 }
@@ -214,19 +469,6 @@ TEST_F(InputTest, ReadingNeverLowersTheFlag) {
   in >> value;
   EXPECT_EQ(value.value(), 5);
   EXPECT_TRUE(nan);
-}
-
-TEST_F(InputTest, TheStreamsBaseIsIgnoredAndKept) {
-  std::istringstream in("10 0x10 010");
-  in >> std::hex;
-  Integer ten;
-  Integer sixteen;
-  Integer eight;
-  in >> ten >> sixteen >> eight;
-  EXPECT_EQ(ten.value(), 10);
-  EXPECT_EQ(sixteen.value(), 16);
-  EXPECT_EQ(eight.value(), 8);
-  EXPECT_EQ(in.flags() & std::ios_base::basefield, std::ios_base::hex);
 }
 
 TEST_F(InputTest, WithoutSkipwsWhiteSpaceIsNoNumber) {

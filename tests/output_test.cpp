@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <initializer_list>
 #include <ios>
 #include <ostream>
 #include <sstream>
@@ -47,9 +48,15 @@ TEST_F(OutputTest, StreamsWriteTheValueInTheirFormat) {
       {hex | std::ios_base::showbase, 255, "0xff"},
       {hex | std::ios_base::uppercase, 1'000'000'000, "3B9ACA00"},
       {dec | std::ios_base::showpos, 7, "+7"},
-      // Two's complement of 32 bits, not of a wider type.
-      {hex, -1, "ffffffff"},
-      {oct, -8, "37777777770"},
+      // A negative number in a base is '-' and its magnitude, as to_chars
+      // and std::format write it, not a bit pattern, so that it reads back.
+      {hex, -1, "-1"},
+      {oct, -8, "-10"},
+      {hex, -1'000'000'000, "-3b9aca00"},
+      {hex | std::ios_base::showbase, -255, "-0xff"},
+      {hex | std::ios_base::showbase | std::ios_base::uppercase, -255, "-0XFF"},
+      {oct | std::ios_base::showbase, -8, "-010"},
+      {hex | oct, -8, "-8"},  // Neither base: decimal.
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::Message()
@@ -74,6 +81,39 @@ TEST_F(OutputTest, StreamsWriteTheValueInTheirFormat) {
     wide << Integer(row.held);
     EXPECT_EQ(wide.str(), L"NAN");
     EXPECT_FALSE(nan);
+  }
+}
+
+// A negative number in a base fills the stream's width as an int's decimal
+// digits do: right by default, "internal" after the sign and base prefix.
+TEST_F(OutputTest, ANegativeNumberInABaseFillsTheWidth) {
+  struct Row {
+    std::ios_base::fmtflags flags;
+    const char* printed;
+  };
+  const auto hex = std::ios_base::hex | std::ios_base::showbase;
+  const Row rows[] = {
+      {hex, "***-0xff"},
+      {hex | std::ios_base::left, "-0xff***"},
+      {hex | std::ios_base::internal, "-0x***ff"},
+      {std::ios_base::oct | std::ios_base::internal, "-****377"},
+      {std::ios_base::dec | std::ios_base::internal, "-****255"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.printed);
+    std::ostringstream out;
+    std::wostringstream wide;
+    for (std::ios_base* stream :
+         std::initializer_list<std::ios_base*>{&out, &wide}) {
+      stream->flags(row.flags);
+      stream->width(8);
+    }
+    out.fill('*');
+    wide.fill(L'*');
+    out << Integer(-255) << '|';
+    wide << Integer(-255) << L'|';
+    EXPECT_EQ(out.str(), std::string(row.printed) + '|');
+    EXPECT_EQ(wide.str(), Widen(row.printed) + L'|');
   }
 }
 
