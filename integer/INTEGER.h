@@ -39,13 +39,15 @@
 // refuse nothing that the exact tests above do not (each proof stands beside
 // its operator), so the table is the whole rule.
 //
-// Conversions: every integer type (and unscoped enumeration) converts
-// implicitly and is tested on its whole value, so `Integer(~0ULL)` is a NaN
-// result, not -1. Nothing else converts. Floating point of every kind would
-// lose its fraction silently; a class that converts to a number (an atomic,
-// an integral_constant, a handle) would pick one of its conversions behind
-// the caller's back. Say which value is meant: `Integer(std::lround(d))`,
-// `Integer(a.load())`, `Integer(static_cast<long long>(c))`.
+// Conversions: every integer type (clang's _BitInt(N) included, and
+// unscoped enumerations) converts implicitly and is tested on its whole
+// value, so `Integer(~0ULL)` is a NaN result, not -1. A class that converts
+// to Integer, or derives from it, converts that way. Nothing else converts.
+// Floating point of every kind would lose its fraction silently; a class that
+// converts to a number (an atomic, an integral_constant, a handle) would pick
+// one of its conversions behind the caller's back. Say which value is meant:
+// `Integer(std::lround(d))`, `Integer(a.load())`,
+// `Integer(static_cast<long long>(c))`.
 //
 // Everything but text I/O is `constexpr`. A constant expression cannot raise
 // the flag, so one that would give a NaN result does not compile.
@@ -80,6 +82,8 @@
 
 namespace checked {
 
+class Integer;
+
 // Raised by every operation that produces a NaN result; read and lowered only
 // by the outputs. Starts lowered. Callers may read and set it; the library's
 // own accesses are atomic.
@@ -111,24 +115,75 @@ constexpr bool WithinLimit(std::int64_t result, std::int32_t limit) noexcept {
          2 * static_cast<std::uint64_t>(limit);
 }
 
-// The built-in integer types, extended ones such as __int128 included even
-// where <type_traits> does not count them as integral. Not `long`, which has
-// its own constructor. Class types are ruled out before numeric_limits is
-// looked at, so that Integer's own specialisation is not needed early.
+// Whether T, not a class, is one of the compiler's integer types: the
+// standard ones, extended ones such as __int128 (even where <type_traits> does
+// not count them as integral) and the bit-precise _BitInt(N) and unsigned
+// _BitInt(N), which libstdc++'s numeric_limits does not know. The compiler's
+// own trait tells; clang has it, and g++ 12 has no bit-precise types in C++.
 template <typename T>
-concept OtherInteger = !std::is_class_v<T> && !std::same_as<T, long> &&
-                       std::numeric_limits<T>::is_integer;
+inline constexpr bool kIsInteger =
+#if defined(__has_builtin)
+#if __has_builtin(__is_integral)
+    __is_integral(T) ||
+#endif
+#endif
+    std::numeric_limits<T>::is_integer;
+
+// Whether an integer type is signed, for every one of them, whatever
+// numeric_limits knows of it.
+template <typename T>
+inline constexpr bool kIsSigned = static_cast<T>(-1) < T{0};
+
+// The built-in integer types but `long`, which has its own constructor.
+// Class types are ruled out before numeric_limits is looked at, so that
+// Integer's own specialisation is not needed early.
+template <typename T>
+concept OtherInteger =
+    !std::is_class_v<T> && !std::same_as<T, long> && kIsInteger<T>;
 
 // An enumeration that converts implicitly, as unscoped ones do.
 template <typename E>
 concept UnscopedEnum =
     std::is_enum_v<E> && std::is_convertible_v<E, std::underlying_type_t<E> >;
 
-// A class or union, which converts to a number only by a conversion of its
-// own.
+// Whether an lvalue of `From` can call a conversion function of its own to
+// `To`. Tested without Integer's constructors, whose constraints would then
+// depend on themselves.
+template <typename From, typename To>
+concept ConvertsByItsOwnFunction = requires(From& from) {
+  from.operator To();
+};
+
+// A class that converts to Integer by a conversion function of its own (to
+// Integer or to a reference to one), or derives from it.
 template <typename T>
-concept ConvertingClass = (std::is_class_v<T> ||
-                           std::is_union_v<T>)&&std::is_convertible_v<T, long>;
+concept ConvertsToInteger =
+    std::derived_from<T, Integer> || ConvertsByItsOwnFunction<T, Integer> ||
+    ConvertsByItsOwnFunction<T, const Integer> ||
+    ConvertsByItsOwnFunction<T, Integer&> ||
+    ConvertsByItsOwnFunction<T, const Integer&> ||
+    ConvertsByItsOwnFunction<T, Integer&&> ||
+    ConvertsByItsOwnFunction<T, const Integer&&>;
+
+// A class whose const conversion to Integer gives a reference, not a value.
+// In direct initialisation that conversion ties with one to a number
+// (compilers prefer one that gives the Integer itself), so it needs a
+// constructor of its own.
+template <typename T>
+concept ConvertsToIntegerReference =
+    !std::same_as<T, Integer> && !ConvertsByItsOwnFunction<const T, Integer> &&
+    (ConvertsByItsOwnFunction<const T, const Integer&> ||
+     ConvertsByItsOwnFunction<const T, Integer&> ||
+     ConvertsByItsOwnFunction<const T, const Integer&&> ||
+     ConvertsByItsOwnFunction<const T, Integer&&>);
+
+// A class or union that converts to a number by a conversion of its own, and
+// not to Integer.
+template <typename T>
+concept ConvertingClass =
+    (std::is_class_v<T> ||
+     std::is_union_v<T>)&&std::is_convertible_v<T, long> &&
+    !ConvertsToInteger<T>;
 
 // Any other type that converts to a number without being an integer:
 // floating point of every kind, the extended ones (__float128, _Float16)
@@ -136,18 +191,20 @@ concept ConvertingClass = (std::is_class_v<T> ||
 template <typename T>
 concept NonIntegerNumber =
     !std::is_class_v<T> && !std::is_union_v<T> && !std::is_enum_v<T> &&
-    !std::numeric_limits<T>::is_integer && std::is_convertible_v<T, long>;
+    !kIsInteger<T> && std::is_convertible_v<T, long>;
 
 // Whether `value`, of any integer type, lies within the range rule, compared
 // on its whole value in its own type (no conversion can wrap it into range
 // first).
 template <typename T>
 constexpr bool FitsTheRange(T value) noexcept {
-  // 2^29 <= 1,000,000,000: a type of at most 29 value bits (bool, the chars,
-  // short) holds nothing outside the range.
-  if constexpr (std::numeric_limits<T>::digits <= 29) {
+  // 2^29 <= 1,000,000,000: a type of at most 29 bits (bool, the chars,
+  // short) holds nothing outside the range. Its size tells, not
+  // numeric_limits, whose libstdc++ primary template gives a _BitInt(N) 0
+  // digits.
+  if constexpr (sizeof(T) * std::numeric_limits<unsigned char>::digits <= 29) {
     return true;
-  } else if constexpr (std::numeric_limits<T>::is_signed) {
+  } else if constexpr (kIsSigned<T>) {
     return value >= -kRange && value <= kRange;
   } else {
     return value <= static_cast<std::uint64_t>(kRange);
@@ -214,6 +271,14 @@ class Integer {
   // silently. The parameter's name is what compilers print.
   template <detail::NonIntegerNumber FloatingPointIsRefused>
   Integer(FloatingPointIsRefused first) = delete;
+
+  // A class that converts to a reference to Integer converts that way, in
+  // direct initialisation as in copy initialisation, even where it also
+  // converts to a number. (One that converts to an Integer value, or derives
+  // from Integer, does so anyway.)
+  template <detail::ConvertsToIntegerReference Class>
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  constexpr Integer(const Class& first) : Integer(ReferenceFrom(first)) {}
 
   // Refused, a class that converts to a number: which conversion, and when,
   // is the class's business; name the value (`a.load()`, a cast) instead.
@@ -302,6 +367,24 @@ class Integer {
   constexpr void initUnused() noexcept {
     if (std::is_constant_evaluated()) {
       error[0] = error[1] = error[2] = error[3] = '\0';
+    }
+  }
+
+  // The Integer that `from` refers to by its own conversion function, called
+  // by name, as a conversion would reach this class's constructors again.
+  template <typename Class>
+  static constexpr const Integer& ReferenceFrom(const Class& from) {
+    if constexpr (detail::ConvertsByItsOwnFunction<const Class,
+                                                   const Integer&>) {
+      return from.operator const Integer&();
+    } else if constexpr (detail::ConvertsByItsOwnFunction<const Class,
+                                                          Integer&>) {
+      return from.operator Integer&();
+    } else if constexpr (detail::ConvertsByItsOwnFunction<const Class,
+                                                          const Integer&&>) {
+      return from.operator const Integer&&();
+    } else {
+      return from.operator Integer&&();
     }
   }
 

@@ -194,12 +194,53 @@ struct Holder {
 struct Derived : Integer {};
 static_assert(Integer(Holder()).value() == 5);
 static_assert(std::is_convertible_v<Derived, Integer>);
+// Such a class converts to Integer even where it also converts to a number,
+// in direct and copy initialisation alike, by value or by reference.
+struct Both {
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  constexpr operator Integer() const { return {3}; }
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  constexpr operator int() const { return 4; }
+};
+struct BothByReference {
+  Integer held{5};
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  constexpr operator const Integer&() const { return held; }
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  constexpr operator long() const { return 6; }
+};
+struct DerivedNumber : Integer {
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  constexpr operator int() const { return 7; }
+};
+constexpr Integer kCopied = Both();
+static_assert(Integer(Both()).value() == 3 && kCopied.value() == 3);
+constexpr Integer kCopiedReference = BothByReference();
+static_assert(Integer(BothByReference()).value() == 5 &&
+              kCopiedReference.value() == 5);
+static_assert(Integer(DerivedNumber()).value() == 0);
+static_assert(std::is_convertible_v<Both, Integer> &&
+              std::is_convertible_v<BothByReference, Integer> &&
+              std::is_convertible_v<DerivedNumber, Integer>);
+// Clang's bit-precise integers are integers.
+#ifdef __BITINT_MAXWIDTH__
+__extension__ using Bit8 = unsigned _BitInt(8);
+__extension__ using SignedBit40 = _BitInt(40);
+static_assert(std::is_nothrow_convertible_v<Bit8, Integer> &&
+              std::is_nothrow_convertible_v<SignedBit40, Integer>);
+static_assert(Integer(static_cast<SignedBit40>(-1'000'000'000)).value() ==
+              -1'000'000'000);
+
+#endif
 static_assert(!std::is_assignable_v<Integer&, double>);
 template <typename T>
 concept Addable = requires(Integer x, T t) {
   x + t;
 };
 static_assert(Addable<unsigned> && Addable<long long> && !Addable<double>);
+#ifdef __BITINT_MAXWIDTH__
+static_assert(Addable<SignedBit40> && Addable<Bit8>);
+#endif
 
 }  // namespace
 }  // namespace checked::testing

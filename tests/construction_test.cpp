@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "integer/INTEGER.h"
 #include "test_support.h"
@@ -20,6 +21,19 @@ using ConstructionTest = IntegerTest;
 
 #ifdef __SIZEOF_INT128__
 __extension__ using Int128 = __int128;  // An extension, and as such fine.
+#endif
+
+// Clang's bit-precise integers, an extension in C++ that g++ 12 lacks.
+#ifdef __BITINT_MAXWIDTH__
+__extension__ using Bit1 = unsigned _BitInt(1);
+__extension__ using SignedBit2 = _BitInt(2);
+__extension__ using Bit8 = unsigned _BitInt(8);
+__extension__ using Bit30 = unsigned _BitInt(30);
+__extension__ using SignedBit37 = _BitInt(37);
+#if __BITINT_MAXWIDTH__ >= 128
+__extension__ using Bit128 = unsigned _BitInt(128);
+__extension__ using SignedBit128 = _BitInt(128);
+#endif
 #endif
 
 enum Wide : unsigned long long { kWide = 4'294'967'301ULL, kSmall = 7 };
@@ -88,6 +102,37 @@ TEST_F(ConstructionTest, EveryIntegerTypeMeetsTheRangeRuleOnItsWholeValue) {
       {"2^64 as __int128",  // 0
        [] { return Integer(static_cast<Int128>(1) << 64); }, kNanResult},
 #endif
+#ifdef __BITINT_MAXWIDTH__
+      {"1 as unsigned _BitInt(1)", [] { return Integer(Bit1{1}); }, 1},
+      {"-2 as _BitInt(2)",
+       [] { return Integer(static_cast<SignedBit2>(-2)); }, -2},
+      {"255 as unsigned _BitInt(8)",
+       [] { return Integer(static_cast<Bit8>(255)); }, 255},
+      {"1,000,000,000 as unsigned _BitInt(30)",
+       [] { return Integer(static_cast<Bit30>(1'000'000'000)); },
+       1'000'000'000},
+      {"2^30 - 1 as unsigned _BitInt(30)",
+       [] { return Integer(static_cast<Bit30>(~Bit30{0})); }, kNanResult},
+      {"-1,000,000,000 as _BitInt(37)",
+       [] { return Integer(static_cast<SignedBit37>(-1'000'000'000)); },
+       -1'000'000'000},
+      {"1,000,000,001 as _BitInt(37)",
+       [] { return Integer(static_cast<SignedBit37>(1'000'000'001)); },
+       kNanResult},
+      {"-(2^32 - 3) as _BitInt(37)",  // 3
+       [] { return Integer(static_cast<SignedBit37>(-4'294'967'293LL)); },
+       kNanResult},
+#if __BITINT_MAXWIDTH__ >= 128
+      {"2^64 + 5 as unsigned _BitInt(128)",  // 5
+       [] { return Integer((static_cast<Bit128>(1) << 64) + 5); },
+       kNanResult},
+      {"-(2^100) as _BitInt(128)",  // 0
+       [] { return Integer(-(static_cast<SignedBit128>(1) << 100)); },
+       kNanResult},
+      {"-7 as _BitInt(128)",
+       [] { return Integer(static_cast<SignedBit128>(-7)); }, -7},
+#endif
+#endif
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -115,6 +160,76 @@ TEST_F(ConstructionTest, NumbersOfAnyTypeConvertAsOperands) {
   const Integer difference = x - ULLONG_MAX;  // Not 7 - (-1).
   EXPECT_EQ(difference.value(), 6);
   EXPECT_EQ(Print(difference), "NAN");
+}
+
+#ifdef __BITINT_MAXWIDTH__
+TEST_F(ConstructionTest, BitPreciseIntegersConvertAsOperands) {
+  const Integer x(7);
+  ExpectOutcome(x + static_cast<SignedBit37>(-10), -3);
+  ExpectOutcome(x * static_cast<Bit8>(3), 21);
+  // 2^32 enters as a NaN result, 1 with the flag raised, not as 0.
+  const Integer difference = x - static_cast<SignedBit37>(4'294'967'296LL);
+  EXPECT_EQ(difference.value(), 6);
+  EXPECT_EQ(Print(difference), "NAN");
+}
+#endif
+
+// A class that converts to Integer and to a number converts to Integer, in
+// copy and direct initialisation alike, whichever way it spells the
+// conversion; so does one derived from Integer that converts to a number.
+struct ByValue {
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  operator Integer() const { return Integer(3); }
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  operator int() const { return 4; }
+};
+struct ByReference {
+  Integer held{5};
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  operator const Integer&() const { return held; }
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  operator long long() const { return 6; }
+};
+struct NotConst {
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  operator Integer() { return Integer(7); }
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  operator unsigned() { return 8; }
+};
+struct DerivedNumber : Integer {
+  DerivedNumber() : Integer(9) {}
+  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+  operator int() const { return 10; }
+};
+
+TEST_F(ConstructionTest, AClassThatConvertsToIntegerConvertsThatWay) {
+  const ByValue by_value;
+  const ByReference by_reference;
+  NotConst not_const;
+  const DerivedNumber derived;
+  const Integer copied[] = {by_value,   by_reference,   not_const,
+                            derived,    ByValue(),      ByReference(),
+                            NotConst(), DerivedNumber()};
+  const Integer direct[] = {Integer(by_value),   Integer(by_reference),
+                            Integer(not_const),  Integer(derived),
+                            Integer(ByValue()),  Integer(ByReference()),
+                            Integer(NotConst()), Integer(DerivedNumber())};
+  const Integer braced[] = {Integer{by_value},   Integer{by_reference},
+                            Integer{not_const},  Integer{derived},
+                            Integer{ByValue()},  Integer{ByReference()},
+                            Integer{NotConst()}, Integer{DerivedNumber()}};
+  const std::int32_t expected[] = {3, 5, 7, 9, 3, 5, 7, 9};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(::testing::Message() << "case " << i);
+    EXPECT_EQ(copied[i].value(), expected[i]);
+    EXPECT_EQ(direct[i].value(), expected[i]);
+    EXPECT_EQ(braced[i].value(), expected[i]);
+  }
+  Integer assigned;
+  assigned = by_reference;
+  EXPECT_EQ(assigned.value(), 5);
+  EXPECT_EQ((Integer(1) + by_value).value(), 4);
+  EXPECT_FALSE(nan);
 }
 
 // Copies and assignments carry the value, a NaN result's 1 included, and

@@ -83,6 +83,11 @@ constexpr Integer kIncremented = [] {
 }();
 #elif defined(CONSTANT_CONSTRUCTION)
 constexpr Integer kBuilt(PICK(1'000'000'001LL, 1'000'000'000LL));
+#elif defined(CONSTANT_BIT_PRECISE)
+// A bit-precise integer is tested on its whole value: 2^32 + 5 does not pass
+// for 5.
+__extension__ using SignedBit40 = _BitInt(40);
+constexpr Integer kBuilt(static_cast<SignedBit40>(PICK(4'294'967'301LL, 5LL)));
 #elif defined(OLD_STANDARD)
 // The standard itself is picked on the command line; this case only needs
 // the header.
