@@ -3,10 +3,13 @@
 
 #include "integer/INTEGER.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ios>
 #include <istream>
 #include <ostream>
@@ -161,6 +164,111 @@ bool TakeDigits(Source& in, typename Source::Char c, Base base,
   return any;
 }
 
+// Characters from [position, last); the end reads as 0, which is no digit.
+struct TextSource {
+  using Char = unsigned char;
+  const char* position;
+  const char* last;
+
+  [[nodiscard]] Char peek() const {
+    return position == last ? Char() : static_cast<Char>(*position);
+  }
+  Char advance() {
+    ++position;
+    return peek();
+  }
+};
+
+// Eight characters at once, for a constant base of 8, 10 or 16 on a
+// little-endian machine: how many of them, from the first, are digits of
+// kBase, and the value of those. Every step works within each byte (or pair,
+// or quadruple), so no carry crosses from one character into the next.
+template <unsigned kBase>
+struct EightDigits {
+  static constexpr std::uint64_t kOnes = 0x0101010101010101;
+  static constexpr std::uint64_t kHigh = kOnes * 0x80;
+
+  // The high bit of each byte of `bytes` that is at least `low` (1 to 0x80).
+  static constexpr std::uint64_t AtLeast(std::uint64_t bytes, unsigned low) {
+    return (((bytes & ~kHigh) + kOnes * (0x80 - low)) | bytes) & kHigh;
+  }
+  // The high bit of each byte within low..high.
+  static constexpr std::uint64_t Within(std::uint64_t bytes, unsigned low,
+                                        unsigned high) {
+    return AtLeast(bytes, low) & ~AtLeast(bytes, high + 1);
+  }
+
+  unsigned count = 0;
+  std::uint64_t value = 0;
+
+  explicit EightDigits(const char* at) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, at, sizeof bytes);
+    std::uint64_t digits = Within(bytes, '0', '0' + std::min(kBase, 10U) - 1);
+    std::uint64_t letters = 0;
+    if constexpr (kBase == 16) {
+      letters = Within(bytes | (kOnes * 0x20), 'a', 'f');
+      digits |= letters;
+    }
+    const std::uint64_t others = ~digits & kHigh;
+    count =
+        others == 0 ? 8 : static_cast<unsigned>(std::countr_zero(others)) / 8;
+    if (count == 0) {
+      return;
+    }
+    // Each digit's value in its byte ('a' and 'A' are 1 + 9), the first one
+    // the most significant; those not taken shifted out, leaving zeros.
+    std::uint64_t values = (bytes & (kOnes * 0x0F)) + (letters >> 7) * 9;
+    values <<= 8 * (8 - count);
+    values = (values * kBase + (values >> 8)) & 0x00FF00FF00FF00FF;
+    values = (values * (kBase * kBase) + (values >> 16)) & 0x0000FFFF0000FFFF;
+    value = (values * (kBase * kBase * kBase * kBase) + (values >> 32)) &
+            0xFFFFFFFF;
+  }
+};
+
+// The same over text, as a tight loop: no test for the end of input beyond
+// the pointer's, eight characters at a time where eight are left, and past
+// the range the rest of the digits only counted. `magnitude` is 0 on entry,
+// as every reading starts.
+template <typename Base>
+[[gnu::always_inline]] inline bool TakeDigits(TextSource& in,
+                                              TextSource::Char /*c*/, Base base,
+                                              std::uint64_t& magnitude) {
+  const char* at = in.position;
+  std::uint64_t taken = magnitude;
+  if constexpr (!std::is_same_v<Base, unsigned> &&
+                std::endian::native == std::endian::little) {
+    if (in.last - at >= 8) {
+      const EightDigits<Base::value> eight(at);
+      taken = eight.value;
+      at += eight.count;
+      if (eight.count < 8) {
+        in.position = at;
+        magnitude = taken;
+        return eight.count != 0;
+      }
+    }
+  }
+  for (; at != in.last; ++at) {
+    const unsigned digit = DigitValue(*at, base);
+    if (digit >= base) {
+      break;
+    }
+    taken = taken * base + digit;
+    if (taken > static_cast<std::uint64_t>(detail::kRange)) [[unlikely]] {
+      do {
+        ++at;
+      } while (at != in.last && DigitValue(*at, base) < base);
+      break;
+    }
+  }
+  const bool any = at != in.position;
+  in.position = at;
+  magnitude = taken;
+  return any;
+}
+
 // How a reading picks its base: by the prefix, or a stream's hex or oct.
 enum class Radix { kByPrefix, kHex, kOctal };
 
@@ -212,21 +320,6 @@ Reading ReadInBase(Source& in, Base base) {
   const auto size = static_cast<std::int64_t>(magnitude);
   return {number, negative ? -size : size};
 }
-
-// Characters from [position, last); the end reads as 0, which is no digit.
-struct TextSource {
-  using Char = unsigned char;
-  const char* position;
-  const char* last;
-
-  [[nodiscard]] Char peek() const {
-    return position == last ? Char() : static_cast<Char>(*position);
-  }
-  Char advance() {
-    ++position;
-    return peek();
-  }
-};
 
 // Characters from a stream buffer; the end reads as eof().
 template <typename CharT>
@@ -361,14 +454,6 @@ std::from_chars_result from_chars(const char* first, const char* last,
       reading = ReadInBase(in, static_cast<unsigned>(base));
   }
   return Deliver(first, in, reading, value);
-}
-
-// std::to_string's own code for the value, so that it costs what that does.
-std::string to_string(const Integer& value) {
-  if (detail::TakeNan()) {
-    return "NAN";
-  }
-  return std::to_string(value.value());
 }
 
 }  // namespace checked

@@ -56,7 +56,14 @@ std::from_chars_result from_chars(const char* first, const char* last,
                                   Integer& value, int base);
 
 // The display rule as a string, as operator<< writes with default formatting.
-std::string to_string(const Integer& value);
+// Inline, as std::to_string is, whose code writes the value, so that it costs
+// what that costs.
+inline std::string to_string(const Integer& value) {
+  if (detail::TakeNan()) [[unlikely]] {
+    return "NAN";
+  }
+  return std::to_string(value.value());
+}
 
 }  // namespace checked
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ios>
 #include <istream>
+#include <random>
 #include <iterator>
 #include <span>
 #include <sstream>
@@ -382,6 +383,103 @@ TEST_F(InputTest, FromCharsInABaseReadsAsTheStandardDoes) {
       ExpectOutcome(value, static_cast<std::int32_t>(standard));
     } else {
       ExpectOutcome(value, kNanResult);
+    }
+  }
+}
+
+// What std::from_chars reads into a long long at `first`, by the prefix rule
+// when `base` is 0, as from_chars should read it: the end of the number, and
+// its value, or nullopt for a NaN result; `first` and 0 for no number.
+struct Standard {
+  const char* end;
+  Outcome value;
+};
+Standard StandardRead(const char* first, const char* last, int base) {
+  const char* at = first;
+  bool negative = false;
+  if (base == 0) {
+    negative = at != last && *at == '-';
+    if (at != last && (*at == '-' || *at == '+')) {
+      ++at;
+    }
+    base = 10;
+    if (at != last && *at == '0') {
+      base = 8;
+      ++at;  // The 0 alone is a number.
+      if (at != last && (*at == 'x' || *at == 'X')) {
+        base = 16;
+        ++at;
+      }
+    }
+  }
+  long long number = 0;
+  const std::from_chars_result read =
+      at != last && *at == '-' && at != first
+          ? std::from_chars_result{at, std::errc::invalid_argument}
+          : std::from_chars(at, last, number, base);
+  if (read.ec == std::errc::invalid_argument) {
+    if (base == 8 && at != first && at[-1] == '0') {
+      return {at, 0};
+    }
+    return {first, 0};
+  }
+  if (read.ec != std::errc() || number < -1'000'000'000 ||
+      number > 1'000'000'000) {
+    return {read.ptr, kNanResult};
+  }
+  return {read.ptr,
+          static_cast<std::int32_t>(negative ? -number : number)};
+}
+
+// Random text of digits, letters and the characters next to them in the
+// code table, at the end of the input and with more after it (from_chars
+// reads eight characters at a time where eight are left), in the prefix
+// rule and in bases 8, 10, 16 and 36, against std::from_chars.
+TEST_F(InputTest, FromCharsAgreesWithTheStandardOnRandomText) {
+  static constexpr char kAlphabet[] =
+      "0123456789abcdefxABCDEFX/:@G`g[{-+ \x80\xb0\xb1\xb9\xc1\xe1\xff\0\x10";
+  const std::string_view alphabet(kAlphabet, sizeof kAlphabet - 1);
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<std::size_t> length(0, 22);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> digits_only(0, 9);
+  for (int i = 0; i < 20'000; ++i) {
+    std::string text;
+    const std::size_t size = length(random);
+    const bool digits = i % 2 == 0;
+    while (text.size() < size) {
+      text += alphabet[digits ? digits_only(random) : pick(random)];
+    }
+    const std::size_t typed = text.size();
+    if (i % 3 != 0) {
+      text += "  +12345678";
+    }
+    const char* const first = text.data();
+    const char* const last = first + text.size();
+    for (const int base : {0, 8, 10, 16, 36}) {
+      SCOPED_TRACE(::testing::Message() << '"' << text << "\" (" << typed
+                                        << " typed) in base " << base);
+      const Standard expected = StandardRead(first, last, base);
+      nan = false;
+      Integer value(7);
+      const std::from_chars_result end =
+          base == 0 ? from_chars(first, last, value)
+                    : from_chars(first, last, value, base);
+      ASSERT_EQ(end.ptr, expected.end);
+      if (end.ptr == first) {
+        ASSERT_EQ(end.ec, std::errc::invalid_argument);
+        ASSERT_EQ(value.value(), 7);
+        ASSERT_FALSE(nan);
+      } else {
+        ASSERT_EQ(end.ec, std::errc());
+        if (expected.value) {
+          ASSERT_EQ(value.value(), *expected.value);
+          ASSERT_FALSE(nan);
+        } else {
+          ASSERT_EQ(value.value(), 1);
+          ASSERT_TRUE(nan);
+        }
+      }
     }
   }
 }
