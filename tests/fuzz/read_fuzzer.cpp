@@ -1,13 +1,17 @@
 // Copyright 2026 The checked developers
 // SPDX-License-Identifier: BSL-1.0
 
-// Feeds arbitrary bytes to operator>>, read after read on one stream, and
-// checks each read against the reading rule: white space, one sign, the base
-// by prefix, strtol's value for the digits taken, the range rule, and a
-// failed stream that stays failed and stores nothing. from_chars, at the
-// first character after the white space, must read the same.
+// Feeds arbitrary bytes to operator>>, read after read on one stream set to
+// dec, hex, oct or no base by the first byte, and checks each read against
+// the reading rule: white space, one sign, the base by prefix (or the
+// stream's hex, with an optional 0x, or oct), strtol's value for the digits
+// taken, the range rule, and a failed stream that stays failed and stores
+// nothing. from_chars, at the first character after the white space, must
+// read the same; from_chars in a base taken from the second byte must read
+// what std::from_chars reads.
 
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,16 +45,53 @@ bool IsDigitIn(char c, int base) {
   return base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
 }
 
+// from_chars in `base` at `start` against std::from_chars into a long long:
+// the same end, and its value or, beyond the range, a NaN result; no number
+// (or a base outside 2..36) leaves the value.
+void CheckBaseForm(const char* start, const char* last, int base) {
+  checked::Integer parsed(7);
+  checked::nan = false;
+  const std::from_chars_result result =
+      checked::from_chars(start, last, parsed, base);
+  if (base < 2 || base > 36) {
+    Require(result.ec == std::errc::invalid_argument && result.ptr == start &&
+                parsed.value() == 7 && !checked::nan,
+            "from_chars refuses a base outside 2..36");
+    return;
+  }
+  long long number = 0;
+  const std::from_chars_result standard =
+      std::from_chars(start, last, number, base);
+  if (standard.ec == std::errc::invalid_argument) {
+    Require(result.ec == std::errc::invalid_argument && result.ptr == start &&
+                parsed.value() == 7 && !checked::nan,
+            "from_chars in a base finds no number where std::from_chars does");
+    return;
+  }
+  const bool outside = standard.ec != std::errc() || number > 1'000'000'000 ||
+                       number < -1'000'000'000;
+  Require(result.ec == std::errc() && result.ptr == standard.ptr,
+          "from_chars in a base takes what std::from_chars takes");
+  Require(
+      checked::nan == outside &&
+          parsed.value() == (outside ? 1 : static_cast<std::int32_t>(number)),
+      "from_chars in a base gives std::from_chars's value, or a NaN "
+      "result");
+}
+
 // What one read from `text` at `position` should do.
 struct Expected {
   enum class Kind { kNothing, kFailure, kNumber } kind;
-  std::size_t end;  // Where the next read starts.
+  std::size_t end;        // Where the next read starts.
   std::size_t start = 0;  // Where the number (or the failure) begins.
   long number = 0;  // For kNumber; LONG_MAX or LONG_MIN when it overflows.
   bool overflow = false;
 };
 
-Expected Predict(const std::string& text, std::size_t position) {
+// The base the stream reads in: 16 or 8 after hex or oct, else 0, the prefix
+// rule.
+Expected Predict(const std::string& text, std::size_t position,
+                 int stream_base) {
   std::size_t at = position;
   while (at < text.size() && IsSpace(text[at])) {
     ++at;
@@ -63,13 +104,13 @@ Expected Predict(const std::string& text, std::size_t position) {
   if (text[at] == '+' || text[at] == '-') {
     ++at;
   }
-  int base = 10;
+  int base = stream_base == 0 ? 10 : stream_base;
   std::size_t digits = at;
-  if (at < text.size() && text[at] == '0') {
+  if (stream_base != 8 && at < text.size() && text[at] == '0') {
     if (at + 1 < text.size() && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
       base = 16;
       digits = at + 2;
-    } else {
+    } else if (stream_base == 0) {
       base = 8;
     }
   }
@@ -81,11 +122,11 @@ Expected Predict(const std::string& text, std::size_t position) {
   if (end == digits) {
     return expected;
   }
-  // The same characters through strtol, base 0.
+  // The same characters through strtol, in the stream's base.
   const std::string numeral = text.substr(sign, end - sign);
   errno = 0;
   char* stop = nullptr;
-  const long number = std::strtol(numeral.c_str(), &stop, 0);
+  const long number = std::strtol(numeral.c_str(), &stop, stream_base);
   Require(stop == numeral.c_str() + numeral.size(),
           "strtol takes the same characters");
   expected.kind = Expected::Kind::kNumber;
@@ -100,10 +141,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string text(data, data + size);
   std::istringstream in(text);
-  const bool hex = size > 0 && (data[0] & 1U) != 0;
-  if (hex) {
-    in >> std::hex;  // The prefix, not the stream, picks the base.
-  }
+  static constexpr std::ios_base::fmtflags kBasefields[] = {
+      std::ios_base::dec, std::ios_base::hex, std::ios_base::oct, {}};
+  const std::ios_base::fmtflags basefield =
+      kBasefields[size > 0 ? data[0] & 3U : 0];
+  in.setf(basefield, std::ios_base::basefield);
+  const int stream_base = basefield == std::ios_base::hex   ? 16
+                          : basefield == std::ios_base::oct ? 8
+                                                            : 0;
+  const int base = size > 1 ? data[1] % 40 : 10;
 
   checked::Integer value(7);
   std::size_t position = 0;
@@ -115,16 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
     Require(value.value() >= -1'000'000'000 && value.value() <= 1'000'000'000,
             "the value is within the range");
-    Require(
-        ((in.flags() & std::ios_base::basefield) == std::ios_base::hex) == hex,
-        "the stream's base is kept");
+    Require((in.flags() & std::ios_base::basefield) == basefield,
+            "the stream's base is kept");
 
     if (!was_good) {
       Require(in.fail(), "a stream that was not good fails");
       Require(value.value() == before && !checked::nan, "stores nothing");
       break;
     }
-    const Expected expected = Predict(text, position);
+    const Expected expected = Predict(text, position, stream_base);
     switch (expected.kind) {
       case Expected::Kind::kNothing:
         Require(in.fail() && in.eof(), "the end of input fails the read");
@@ -147,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         break;
       }
     }
-    if (expected.kind != Expected::Kind::kNothing) {
+    if (expected.kind != Expected::Kind::kNothing && stream_base == 0) {
       const std::int32_t read = value.value();
       const bool raised = checked::nan;
       checked::Integer parsed(7);
@@ -157,8 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           checked::from_chars(start, text.data() + text.size(), parsed);
       if (expected.kind == Expected::Kind::kFailure) {
         Require(result.ec == std::errc::invalid_argument &&
-                    result.ptr == start && parsed.value() == 7 &&
-                    !checked::nan,
+                    result.ptr == start && parsed.value() == 7 && !checked::nan,
                 "from_chars finds no number, and changes nothing");
       } else {
         Require(result.ec == std::errc() &&
@@ -166,6 +210,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                     parsed.value() == read && checked::nan == raised,
                 "from_chars reads what >> reads");
       }
+    }
+    if (expected.kind != Expected::Kind::kNothing) {
+      CheckBaseForm(text.data() + expected.start, text.data() + text.size(),
+                    base);
     }
     Require(in.eof() == (expected.end == text.size()),
             "the end is reached exactly when all is taken");
