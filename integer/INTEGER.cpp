@@ -36,7 +36,7 @@ template <typename CharT>
 void InsertNegative(std::basic_ostream<CharT>& streamout, std::int32_t number,
                     bool hex) {
   const std::ios_base::fmtflags flags = streamout.flags();
-  char text[24];
+  char text[24] = {};
   char* digits = text;
   *digits++ = '-';
   if ((flags & std::ios_base::showbase) != 0) {
@@ -220,10 +220,10 @@ struct EightDigits {
     // the most significant; those not taken shifted out, leaving zeros.
     std::uint64_t values = (bytes & (kOnes * 0x0F)) + (letters >> 7) * 9;
     values <<= 8 * (8 - count);
+    constexpr std::uint64_t kSquare = std::uint64_t{kBase} * kBase;
     values = (values * kBase + (values >> 8)) & 0x00FF00FF00FF00FF;
-    values = (values * (kBase * kBase) + (values >> 16)) & 0x0000FFFF0000FFFF;
-    value = (values * (kBase * kBase * kBase * kBase) + (values >> 32)) &
-            0xFFFFFFFF;
+    values = (values * kSquare + (values >> 16)) & 0x0000FFFF0000FFFF;
+    value = (values * (kSquare * kSquare) + (values >> 32)) & 0xFFFFFFFF;
   }
 };
 

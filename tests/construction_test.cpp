@@ -179,7 +179,7 @@ TEST_F(ConstructionTest, BitPreciseIntegersConvertAsOperands) {
 // conversion; so does one derived from Integer that converts to a number.
 struct ByValue {
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  operator Integer() const { return Integer(3); }
+  operator Integer() const { return {3}; }
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator int() const { return 4; }
 };
@@ -192,7 +192,7 @@ struct ByReference {
 };
 struct NotConst {
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
-  operator Integer() { return Integer(7); }
+  operator Integer() { return {7}; }
   // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator unsigned() { return 8; }
 };
