@@ -55,12 +55,19 @@ std::from_chars_result from_chars(const char* first, const char* last,
 std::from_chars_result from_chars(const char* first, const char* last,
                                   Integer& value, int base);
 
+namespace detail {
+
+// "NAN" as a string, out of the way of to_string's common path.
+[[gnu::cold, gnu::noinline]] inline std::string NanString() { return "NAN"; }
+
+}  // namespace detail
+
 // The display rule as a string, as operator<< writes with default formatting.
 // Inline, as std::to_string is, whose code writes the value, so that it costs
 // what that costs.
 inline std::string to_string(const Integer& value) {
   if (detail::TakeNan()) [[unlikely]] {
-    return "NAN";
+    return detail::NanString();
   }
   return std::to_string(value.value());
 }
