@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <ios>
 #include <istream>
-#include <random>
 #include <iterator>
+#include <random>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -315,74 +315,73 @@ TEST_F(InputTest, FromCharsFollowsTheReadingRuleWithoutWhiteSpace) {
   }
 }
 
-// from_chars with a base reads what std::from_chars reads into a long long,
-// and then the range rule: a number beyond it, however long, is a NaN result
-// with every digit taken.
+// from_chars with a base reads as std::from_chars does, then the range rule:
+// a number beyond it, however long, is a NaN result with every digit taken.
+// Each row gives how many characters are taken, 0 for no number.
 TEST_F(InputTest, FromCharsInABaseReadsAsTheStandardDoes) {
   struct Row {
     std::string_view typed;
     int base;
+    std::size_t taken;
+    Outcome expected;
   };
   const Row rows[] = {
-      {"ff", 16},
-      {"FF", 16},
-      {"-ff", 16},
-      {"zz", 36},
-      {"Zz!", 36},
-      {"+5", 10},
-      {"0x10", 16},
-      {"0b1", 2},
-      {"12345678901234567890", 10},
-      {"-12345678901234567890 ", 10},
-      {"-", 10},
-      {"", 10},
-      {"--5", 10},
-      {"- 5", 10},
-      {" 5", 10},
-      {"\t5", 16},
-      {"101012", 2},
-      {"1a", 10},
-      {"9", 8},
-      {"778", 8},
-      {"0000000000000000000000000000042", 10},
-      {"1000000000", 10},
-      {"-1000000000", 10},
-      {"1000000001", 10},
-      {"-1000000001", 10},
-      {"3b9aca00", 16},
-      {"3B9ACA01", 16},
-      {"7346545000", 8},
-      {"7346545001", 8},
-      {"gjdgxs", 36},
-      {"gjdgxt", 36},
-      {"111011100110101100101000000000", 2},
-      {"111011100110101100101000000001", 2},
-      {"ffffffffffffffffffffffffffff", 16},
+      {"ff", 16, 2, 255},
+      {"FF", 16, 2, 255},
+      {"-ff", 16, 3, -255},
+      {"zz", 36, 2, 1'295},
+      {"Zz!", 36, 2, 1'295},
+      {"0x10", 16, 1, 0},
+      {"0b1", 2, 1, 0},
+      {"-0", 10, 2, 0},
+      {"101012", 2, 5, 21},
+      {"1a", 10, 1, 1},
+      {"778", 8, 2, 63},
+      {"0000000000000000000000000000042", 10, 31, 42},
+      {"1000000000", 10, 10, 1'000'000'000},
+      {"-1000000000", 10, 11, -1'000'000'000},
+      {"3b9aca00", 16, 8, 1'000'000'000},
+      {"7346545000", 8, 10, 1'000'000'000},
+      {"gjdgxs", 36, 6, 1'000'000'000},
+      {"-111011100110101100101000000000", 2, 31, -1'000'000'000},
+      // Beyond the range, of any length.
+      {"1000000001", 10, 10, kNanResult},
+      {"-1000000001", 10, 11, kNanResult},
+      {"3B9ACA01", 16, 8, kNanResult},
+      {"7346545001", 8, 10, kNanResult},
+      {"gjdgxt", 36, 6, kNanResult},
+      {"111011100110101100101000000001", 2, 30, kNanResult},
+      {"12345678901234567890", 10, 20, kNanResult},
+      {"-12345678901234567890 ", 10, 21, kNanResult},
+      {"ffffffffffffffffffffffffffff", 16, 28, kNanResult},
+      // No number: no sign but '-', no white space, a digit of the base.
+      {"+5", 10, 0, {}},
+      {"-", 10, 0, {}},
+      {"", 10, 0, {}},
+      {"--5", 10, 0, {}},
+      {"- 5", 10, 0, {}},
+      {" 5", 10, 0, {}},
+      {"\t5", 16, 0, {}},
+      {"9", 8, 0, {}},
+      {"g", 16, 0, {}},
+      {"x10", 16, 0, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::Message()
                  << '"' << row.typed << "\" in base " << row.base);
     const char* const first = row.typed.data();
-    const char* const last = first + row.typed.size();
-    long long standard = 0;
-    const std::from_chars_result expected =
-        std::from_chars(first, last, standard, row.base);
     nan = false;
     Integer value(7);
-    const std::from_chars_result end = from_chars(first, last, value, row.base);
-    EXPECT_EQ(end.ptr, expected.ptr);
-    if (expected.ec == std::errc::invalid_argument) {
+    const std::from_chars_result end =
+        from_chars(first, first + row.typed.size(), value, row.base);
+    EXPECT_EQ(end.ptr, first + row.taken);
+    if (row.taken == 0) {
       EXPECT_EQ(end.ec, std::errc::invalid_argument);
       EXPECT_EQ(value.value(), 7);
       EXPECT_FALSE(nan);
-      continue;
-    }
-    EXPECT_EQ(end.ec, std::errc());
-    if (expected.ec == std::errc() && standard >= -1'000'000'000 &&
-        standard <= 1'000'000'000) {
-      ExpectOutcome(value, static_cast<std::int32_t>(standard));
     } else {
-      ExpectOutcome(value, kNanResult);
+      EXPECT_EQ(end.ec, std::errc());
+      ExpectOutcome(value, row.expected);
     }
   }
 }
@@ -427,8 +426,7 @@ Standard StandardRead(const char* first, const char* last, int base) {
       number > 1'000'000'000) {
     return {read.ptr, kNanResult};
   }
-  return {read.ptr,
-          static_cast<std::int32_t>(negative ? -number : number)};
+  return {read.ptr, static_cast<std::int32_t>(negative ? -number : number)};
 }
 
 // Random text of digits, letters and the characters next to them in the
