@@ -456,4 +456,9 @@ std::from_chars_result from_chars(const char* first, const char* last,
   return Deliver(first, in, reading, value);
 }
 
+// Programs built against 1.1.0 call to_string out of line: the library goes
+// on exporting a definition of it, now that it is inline in text.h.
+[[gnu::used]] constexpr std::string (*kExportedToString)(const Integer&) =
+    &to_string;
+
 }  // namespace checked
