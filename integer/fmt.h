@@ -14,14 +14,18 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <type_traits>
 
 #include "integer/INTEGER.h"
 #include "integer/formatter.h"
 
 namespace checked::detail {
 
+// {fmt}'s rules, as {fmt} 9.1 has them.
 struct FmtFormat {
   template <typename CharT>
   using Number = fmt::formatter<std::int32_t, CharT>;
@@ -34,23 +38,96 @@ struct FmtFormat {
     throw fmt::format_error(message);
   }
 
-  // A nested width must be an integer, which {fmt} checks at compile time.
-  template <typename Context>
-  static constexpr std::size_t NextArgId(Context& ctx) {
-    const int id = ctx.next_arg_id();
-    ctx.check_dynamic_spec(id);
-    return static_cast<std::size_t>(id);
+  // A fill is one character: in UTF-8, as many units as its lead byte
+  // says (C0..DF two, E0..EF three, F0..F7 four, any other byte one), the
+  // units after the lead not checked; none where they and an alignment
+  // would not fit before the end of the format string.
+  template <typename Iterator>
+  static constexpr std::size_t FillUnits(Iterator at, Iterator end) {
+    std::size_t units = 1;
+    if constexpr (sizeof(*at) == 1) {
+      const auto lead = static_cast<unsigned char>(*at);
+      if (lead >= 0xC0 && lead < 0xF8) {
+        units = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+      }
+    }
+    return static_cast<std::size_t>(end - at) > units ? units : 0;
   }
-  template <typename Context>
-  static constexpr std::size_t CheckArgId(Context& ctx, std::size_t id) {
-    ctx.check_arg_id(static_cast<int>(id));
-    ctx.check_dynamic_spec(static_cast<int>(id));
+
+  // An argument id: "0", a number without a leading zero (one beyond int
+  // names no argument), or a name; none for the next argument. An index must
+  // name an integer, which the compile-time check of a format string checks.
+  template <typename Context, typename Iterator>
+  static constexpr WidthId<Iterator> ParseWidthId(Context& ctx, Iterator at,
+                                                  Iterator end) {
+    using CharT = std::iter_value_t<Iterator>;
+    const auto is_name_start = [](CharT c) {
+      return (c >= CharT('a') && c <= CharT('z')) ||
+             (c >= CharT('A') && c <= CharT('Z')) || c == CharT('_');
+    };
+    WidthId<Iterator> id;
+    if (at != end && *at == CharT('}')) {
+      id.index = static_cast<std::size_t>(ctx.next_arg_id());
+    } else if (at != end && IsDigit(*at)) {
+      // "0" ends at once; {fmt} reads a longer number as INT_MAX.
+      std::uint64_t index = 0;
+      if (*at == CharT('0')) {
+        ++at;
+      } else {
+        for (; at != end && IsDigit(*at); ++at) {
+          index = std::min<std::uint64_t>(
+              index * 10 + static_cast<std::uint64_t>(*at - CharT('0')),
+              kMaxWidth);
+        }
+      }
+      id.index = static_cast<std::size_t>(index);
+      ctx.check_arg_id(static_cast<int>(id.index));
+    } else if (at != end && is_name_start(*at)) {
+      id.name = at;
+      while (at != end && (is_name_start(*at) || IsDigit(*at))) {
+        ++at;
+      }
+      id.name_size = static_cast<std::size_t>(at - id.name);
+      ctx.check_arg_id(fmt::basic_string_view<CharT>(&*id.name, id.name_size));
+    }
+    if (at == end || *at != CharT('}')) {
+      Error("invalid format string");
+    }
+    if (id.name_size == 0) {
+      ctx.check_dynamic_spec(static_cast<int>(id.index));
+    }
+    id.end = at + 1;
     return id;
   }
 
-  template <typename Visitor, typename Context>
-  static auto VisitArg(Visitor visitor, Context& ctx, std::size_t id) {
-    return fmt::visit_format_arg(visitor, ctx.arg(static_cast<int>(id)));
+  // The width's argument: an integer other than bool or a character
+  // type, not negative, and within INT_MAX once taken modulo 2^64 (a
+  // 128-bit one is, as for int).
+  template <typename Context, typename Iterator>
+  static std::size_t Width(Context& ctx, const WidthId<Iterator>& id) {
+    using CharT = std::iter_value_t<Iterator>;
+    const auto width = [](auto argument) -> std::size_t {
+      using T = decltype(argument);
+      if constexpr (IsWideInteger<T>() && !std::is_same_v<T, bool> &&
+                    !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+                    !std::is_same_v<T, CharT>) {
+        if constexpr (sizeof(T) > sizeof(unsigned long long)) {
+          if (argument < static_cast<T>(0)) {
+            Error("the width is negative");
+          }
+          return CheckedWidth(static_cast<unsigned long long>(argument), Error);
+        } else {
+          return CheckedWidth(argument, Error);
+        }
+      } else {
+        Error("the width is not an integer");
+      }
+    };
+    return id.name_size == 0 ? fmt::visit_format_arg(
+                                   width, ctx.arg(static_cast<int>(id.index)))
+                             : fmt::visit_format_arg(
+                                   width, ctx.arg(fmt::basic_string_view<CharT>(
+                                              &*id.name, id.name_size)));
   }
 };
 

@@ -25,12 +25,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "integer/INTEGER.h"
 #include "integer/formatter.h"
 
 namespace checked::detail {
 
+// The standard's rules, as libc++ 16 has them.
 struct StandardFormat {
   template <typename CharT>
   using Number = std::formatter<std::int32_t, CharT>;
@@ -43,19 +45,65 @@ struct StandardFormat {
     throw std::format_error(message);
   }
 
-  template <typename Context>
-  static constexpr std::size_t NextArgId(Context& ctx) {
-    return ctx.next_arg_id();
+  // A fill is one code unit, whatever its value.
+  template <typename Iterator>
+  static constexpr std::size_t FillUnits(Iterator at, Iterator end) {
+    return end - at > 1 ? 1 : 0;
   }
-  template <typename Context>
-  static constexpr std::size_t CheckArgId(Context& ctx, std::size_t id) {
-    ctx.check_arg_id(id);
+
+  // An argument id: "0" or a number without a leading zero, within int;
+  // none for the next argument.
+  template <typename Context, typename Iterator>
+  static constexpr WidthId<Iterator> ParseWidthId(Context& ctx, Iterator at,
+                                                  Iterator end) {
+    using CharT = std::iter_value_t<Iterator>;
+    WidthId<Iterator> id;
+    if (at != end && *at == CharT('}')) {
+      id.index = ctx.next_arg_id();
+    } else if (at != end && IsDigit(*at)) {
+      std::uint64_t index = 0;
+      if (*at == CharT('0')) {
+        ++at;
+      } else {
+        for (; at != end && IsDigit(*at); ++at) {
+          index = index * 10 + static_cast<std::uint64_t>(*at - CharT('0'));
+          if (index > kMaxWidth) {
+            Error("the width's argument id is too big");
+          }
+        }
+      }
+      id.index = static_cast<std::size_t>(index);
+      ctx.check_arg_id(id.index);
+    }
+    if (at == end || *at != CharT('}')) {
+      Error("the width's argument id is not a number in braces");
+    }
+    id.end = at + 1;
     return id;
   }
 
-  template <typename Visitor, typename Context>
-  static auto VisitArg(Visitor visitor, Context& ctx, std::size_t id) {
-    return std::visit_format_arg(visitor, ctx.arg(id));
+  // The width's argument: any integer, bool and the character type
+  // included, within 0..INT_MAX. The parse context gives a formatter of
+  // its own type no way to see the arguments' types, so that a format
+  // string checked at compile time is checked here, when it is used: a
+  // width that is no integer, or names no argument, compiles, and throws.
+  template <typename Context, typename Iterator>
+  static std::size_t Width(Context& ctx, const WidthId<Iterator>& id) {
+    const auto width = [](auto argument) -> std::size_t {
+      if constexpr (IsWideInteger<decltype(argument)>()) {
+        return CheckedWidth(argument, Error);
+      } else {
+        Error("the width is not an integer");
+      }
+    };
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 160000 && \
+    _LIBCPP_VERSION < 170000
+    // libc++ 16 takes a 128-bit width for int, which its public visit
+    // would hand over as an opaque handle.
+    return std::__visit_format_arg(width, ctx.arg(id.index));
+#else
+    return std::visit_format_arg(width, ctx.arg(id.index));
+#endif
   }
 };
 

@@ -8,56 +8,30 @@
 // formatter for int, so it means exactly what it means for an int; "NAN"
 // takes only the spec's fill, alignment (right, as a number's, unless the
 // spec says otherwise) and width.
+//
+// The library's int formatter parses every spec. A nested width ("{}", "{n}"
+// or, in {fmt}, "{name}") is the one part this formatter reads itself, by the
+// library's own grammar and limits, because "NAN" needs its value: int's
+// formatter then parses the spec with the width written in its place.
 
 #ifndef CHECKED_INTEGER_FORMATTER_H_
 #define CHECKED_INTEGER_FORMATTER_H_
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <type_traits>
 
 #include "integer/INTEGER.h"
 
 namespace checked::detail {
 
-// Fill, alignment and width of a spec, with where its width and its end lie
-// in the format string. `Iterator` walks the format string.
-template <typename Iterator>
-struct Field {
-  using CharT = std::iter_value_t<Iterator>;
-
-  Iterator fill{};  // Where the fill character begins, if one is given.
-  std::size_t fill_size = 0;  // Its code units; 0 for a space.
-  CharT align = CharT('>');
-  std::size_t width = 0;
-  bool nested = false;       // The width is an argument: "{}" or "{n}".
-  bool automatic = false;    // "{}": the next argument.
-  std::size_t width_id = 0;  // The n of "{n}".
-  Iterator width_begin{};    // The nested width's text, braces included.
-  Iterator width_end{};
-  Iterator close{};  // The '}' that ends a spec with a nested width.
-};
-
-// The code units of the character that `lead` begins: UTF-8 for char, one
-// unit otherwise.
-template <typename CharT>
-constexpr std::size_t CodeUnits(CharT lead) {
-  if constexpr (sizeof(CharT) == 1) {
-    const auto byte = static_cast<unsigned char>(lead);
-    if (byte >= 0xF0) {
-      return 4;
-    }
-    if (byte >= 0xE0) {
-      return 3;
-    }
-    if (byte >= 0xC0) {
-      return 2;
-    }
-  }
-  return 1;
-}
+// The largest width, and argument id, either library takes.
+inline constexpr std::size_t kMaxWidth =
+    static_cast<std::size_t>(std::numeric_limits<int>::max());
 
 template <typename CharT>
 constexpr bool IsAlign(CharT c) {
@@ -69,22 +43,78 @@ constexpr bool IsDigit(CharT c) {
   return c >= CharT('0') && c <= CharT('9');
 }
 
-// Reads the spec at [begin, end) as far as its width, then finds its end.
-// Anything it does not understand is left for int's formatter to refuse;
-// `error(message)` reports what would keep the spec from being read at all.
-template <typename Iterator, typename Error>
-constexpr Field<Iterator> ScanField(Iterator begin, Iterator end, Error error) {
+// Whether a width argument of type T is an integer: the standard integer
+// types, and the 128-bit ones where the compiler has them.
+template <typename T>
+constexpr bool IsWideInteger() {
+#if defined(__SIZEOF_INT128__)
+  __extension__ typedef __int128 Int128;
+  __extension__ typedef unsigned __int128 UInt128;
+  return std::is_integral_v<T> || std::is_same_v<T, Int128> ||
+         std::is_same_v<T, UInt128>;
+#else
+  return std::is_integral_v<T>;
+#endif
+}
+
+// A width argument's value, if it is within 0..kMaxWidth; else `error`.
+template <typename T, typename Error>
+constexpr std::size_t CheckedWidth(T argument, Error error) {
+  constexpr bool kSigned = static_cast<T>(-1) < static_cast<T>(0);
+  if constexpr (kSigned) {
+    if (argument < static_cast<T>(0)) {
+      error("the width is negative");
+    }
+  }
+  if constexpr (sizeof(T) > sizeof(int) ||
+                (sizeof(T) == sizeof(int) && !kSigned)) {
+    if (argument > static_cast<T>(kMaxWidth)) {
+      error("the width is too big");
+    }
+  }
+  return static_cast<std::size_t>(argument);
+}
+
+// The argument a nested width names: by index, or (in {fmt}) by name.
+template <typename Iterator>
+struct WidthId {
+  std::size_t index = 0;
+  Iterator name{};  // The name's first character, if it has one.
+  std::size_t name_size = 0;
+  Iterator end{};  // Past the nested width's closing '}'.
+};
+
+// Fill, alignment and width of a spec, as the library reads them, with
+// where a nested width lies. `Iterator` walks the format string.
+template <typename Iterator>
+struct Field {
+  using CharT = std::iter_value_t<Iterator>;
+
+  Iterator fill{};  // Where the fill character begins, if one is given.
+  std::size_t fill_size = 0;  // Its code units; 0 for a space.
+  CharT align = CharT('>');
+  std::size_t width = 0;   // A literal width, above kMaxWidth if too big.
+  bool nested = false;     // The width is an argument.
+  Iterator width_begin{};  // The nested width's '{'.
+  Iterator width_end{};    // Past its '}'.
+  std::size_t rest = 0;    // Code units after it that int's parser may read.
+};
+
+// Reads the spec at [begin, end) as far as its width, as the library reads
+// it: `fill_units(at)` gives the code units of a fill at `at` (0 where none
+// can be). A spec this misreads is one int's formatter refuses.
+template <typename Iterator, typename FillUnits>
+constexpr Field<Iterator> ScanField(Iterator begin, Iterator end,
+                                    FillUnits fill_units) {
   using CharT = std::iter_value_t<Iterator>;
   Field<Iterator> field;
   Iterator at = begin;
-  if (at != end && *at != CharT('}')) {
-    const std::size_t units = CodeUnits(*at);
-    if (static_cast<std::size_t>(end - at) > units &&
-        IsAlign(*(at + static_cast<std::ptrdiff_t>(units))) &&
-        *at != CharT('{')) {
+  if (at != end) {
+    const auto units = static_cast<std::ptrdiff_t>(fill_units(at));
+    if (units > 0 && IsAlign(*(at + units))) {
       field.fill = at;
-      field.fill_size = units;
-      at += static_cast<std::ptrdiff_t>(units);
+      field.fill_size = static_cast<std::size_t>(units);
+      at += units;
       field.align = *at++;
     } else if (IsAlign(*at)) {
       field.align = *at++;
@@ -102,67 +132,57 @@ constexpr Field<Iterator> ScanField(Iterator begin, Iterator end, Error error) {
   }
   if (at != end && *at == CharT('{')) {
     field.nested = true;
-    field.width_begin = at++;
-    field.automatic = at != end && *at == CharT('}');
-    while (at != end && IsDigit(*at)) {
-      field.width_id =
-          field.width_id * 10 + static_cast<std::size_t>(*at - CharT('0'));
-      ++at;
-    }
-    if (at == end || *at != CharT('}')) {
-      error("the width's argument is not a number in braces");
-      return field;
-    }
-    field.width_end = ++at;
-    field.close = std::find(at, end, CharT('}'));
-    if (field.close == end) {
-      error("the format spec has no closing brace");
-    }
-  } else {
-    while (at != end && IsDigit(*at)) {
+    field.width_begin = at;
+    return field;
+  }
+  for (; at != end && IsDigit(*at); ++at) {
+    if (field.width <= kMaxWidth) {
       field.width =
           field.width * 10 + static_cast<std::size_t>(*at - CharT('0'));
-      ++at;
     }
   }
   return field;
 }
 
-// The spec with its nested width replaced by `width` (by nothing for 0, which
-// is no width), up to and including its closing '}', in a buffer of its
-// own: what int's formatter parses once the width is known.
+// The spec with its nested width replaced by `width`, in a buffer of its
+// own: what int's formatter parses once the width is known. The spec before
+// the width is at most a fill of 4 units, an alignment, a sign, '#' and '0';
+// after it int's parser reads at most 'L', a type and the closing '}'.
 template <typename CharT>
 class Rewritten {
  public:
-  template <typename Iterator, typename Error>
+  template <typename Iterator>
   constexpr Rewritten(Iterator begin, const Field<Iterator>& field,
-                      std::size_t width, Error error) {
+                      std::size_t width) {
     CharT digits[20]{};
     std::size_t count = 0;
     for (; width != 0; width /= 10) {
       digits[count++] = static_cast<CharT>(CharT('0') + width % 10);
     }
-    const auto before = static_cast<std::size_t>(field.width_begin - begin);
-    const auto after = static_cast<std::size_t>(field.close - field.width_end);
-    if (before + count + after + 1 > sizeof text_ / sizeof text_[0]) {
-      error("the format spec is too long");
-      return;
-    }
+    prefix_ = static_cast<std::size_t>(field.width_begin - begin);
     std::copy(begin, field.width_begin, text_);
+    size_ = prefix_;
     while (count > 0) {
-      text_[before + size_++] = digits[--count];
+      text_[size_++] = digits[--count];
     }
-    size_ += before;
-    std::copy(field.width_end, field.close + 1, text_ + size_);
-    size_ += after + 1;
+    digits_end_ = size_;
+    std::copy(field.width_end,
+              field.width_end + static_cast<std::ptrdiff_t>(field.rest),
+              text_ + size_);
+    size_ += field.rest;
   }
 
   [[nodiscard]] constexpr const CharT* data() const { return text_; }
   [[nodiscard]] constexpr std::size_t size() const { return size_; }
+  // Where the width begins, and ends, in the text.
+  [[nodiscard]] constexpr std::size_t prefix() const { return prefix_; }
+  [[nodiscard]] constexpr std::size_t digits_end() const { return digits_end_; }
 
  private:
-  CharT text_[64]{};
+  CharT text_[8 + 10 + 3]{};
   std::size_t size_ = 0;
+  std::size_t prefix_ = 0;
+  std::size_t digits_end_ = 0;
 };
 
 // Writes "NAN" into the field: `fill` (a space if none) before, after or
@@ -196,80 +216,97 @@ Out WriteNan(Out out, const Field<Iterator>& field, std::size_t width) {
   return out;
 }
 
-// Reads a width argument: a non-negative integer, else an error.
-template <typename Library, typename CharT>
-struct WidthArgument {
-  template <typename T>
-  std::size_t operator()(T argument) const {
-    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                  !std::is_same_v<T, CharT>) {
-      if (argument >= 0) {
-        return static_cast<std::size_t>(argument);
-      }
-    }
-    Library::Error("the width is not a non-negative integer");
-  }
-};
-
 // The formatter of both libraries. `Library` names the library's int
 // formatter (Number), its parse context (ParseContext, for a spec of this
-// formatter's own) and its iterator over the format string, how it throws
-// its error, takes an argument's id, and visits the argument of an id.
+// formatter's own) and its iterator over the format string, and gives how
+// it throws its error (Error), how many code units a fill takes
+// (FillUnits), how it reads a nested width's argument id (ParseWidthId,
+// from past the '{') and how it takes that argument's value (Width).
 template <typename CharT, typename Library>
 class IntegerFormatter {
   using Number = typename Library::template Number<CharT>;
+  using Iterator = typename Library::template Iterator<CharT>;
 
  public:
   template <typename ParseContext>
   constexpr auto parse(ParseContext& ctx) -> decltype(ctx.begin()) {
-    begin_ = ctx.begin();
-    field_ = ScanField(ctx.begin(), ctx.end(), Library::Error);
+    const Iterator begin = ctx.begin();
+    const Iterator end = ctx.end();
+    const auto fill_units = [end](Iterator at) {
+      return Library::FillUnits(at, end);
+    };
+    // An empty spec: written by to_chars.
+    plain_ =
+        begin == end || (*begin == CharT('}') &&
+                         !(fill_units(begin) == 1 && IsAlign(*(begin + 1))));
+    if (plain_) {
+      return begin;
+    }
+    field_ = ScanField(begin, end, fill_units);
     if (!field_.nested) {
       return number_.parse(ctx);
     }
-    // The width argument is this formatter's to look up; int's formatter
-    // checks the rest of the spec, given a width (of one digit) in its place.
-    width_id_ = field_.automatic ? Library::NextArgId(ctx)
-                                 : Library::CheckArgId(ctx, field_.width_id);
-    Number number;
-    const std::ptrdiff_t stop = Reparse(number, 1);
-    return field_.width_end + (stop - (field_.width_begin - begin_) - 1);
+    width_id_ = Library::ParseWidthId(ctx, field_.width_begin + 1, end);
+    field_.width_end = width_id_.end;
+    if (field_.width_end != end && IsDigit(*field_.width_end)) {
+      Library::Error("a digit follows the nested width");
+    }
+    field_.rest = std::min(static_cast<std::size_t>(end - field_.width_end),
+                           std::size_t{3});
+    begin_ = begin;
+    // int's formatter checks the rest of the spec with a width of 1 in place,
+    // which writes what no width writes, since every int takes a character.
+    const Rewritten<CharT> spec(begin_, field_, 1);
+    const std::ptrdiff_t stop = Reparse(number_, spec);
+    if (stop < static_cast<std::ptrdiff_t>(spec.digits_end())) {
+      Library::Error("the format spec is not understood");
+    }
+    return field_.width_end +
+           (stop - static_cast<std::ptrdiff_t>(spec.digits_end()));
   }
 
   template <typename FormatContext>
   auto format(const Integer& value, FormatContext& ctx) const
       -> decltype(ctx.out()) {
+    // The flag is lowered first, so that a refused width lowers it too.
+    const bool raised = TakeNan();
+    if (plain_) {
+      if (raised) {
+        return WriteNan(ctx.out(), field_, 0);
+      }
+      char digits[16];
+      const char* const stop =
+          std::to_chars(std::begin(digits), std::end(digits), value.value())
+              .ptr;
+      return std::copy(static_cast<const char*>(digits), stop, ctx.out());
+    }
     const std::size_t width =
-        field_.nested
-            ? Library::VisitArg(WidthArgument<Library, CharT>(), ctx, width_id_)
-            : field_.width;
-    if (TakeNan()) {
+        field_.nested ? Library::Width(ctx, width_id_) : field_.width;
+    if (raised) {
       return WriteNan(ctx.out(), field_, width);
     }
-    if (!field_.nested) {
+    if (width <= 1 || !field_.nested) {
       return number_.format(value.value(), ctx);
     }
     Number number;
-    Reparse(number, width);
+    Reparse(number, Rewritten<CharT>(begin_, field_, width));
     return number.format(value.value(), ctx);
   }
 
  private:
-  // Parses `number` from the spec with `width` in place of its nested one;
-  // gives where the parse stopped in that copy.
-  constexpr std::ptrdiff_t Reparse(Number& number, std::size_t width) const {
-    const Rewritten<CharT> spec(begin_, field_, width, Library::Error);
+  // Parses `number` from `spec`; gives where the parse stopped in it.
+  static constexpr std::ptrdiff_t Reparse(Number& number,
+                                          const Rewritten<CharT>& spec) {
     typename Library::template ParseContext<CharT> own(
         {spec.data(), spec.size()});
     return number.parse(own) - own.begin();
   }
 
-  using Iterator = typename Library::template Iterator<CharT>;
-
   Number number_;
   Field<Iterator> field_;
+  WidthId<Iterator> width_id_;
   Iterator begin_{};
-  std::size_t width_id_ = 0;
+  bool plain_ = false;
 };
 
 }  // namespace checked::detail

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 
 #ifdef CHECKED_HAVE_STD_FORMAT
 #include "integer/format.h"
@@ -149,6 +150,279 @@ void CheckNan() {
   EXPECT_EQ(Format<Library>("{} {}", Integer(12), Integer(4)), "NAN 4");
   EXPECT_FALSE(nan);
 }
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+#endif
+
+// The argument after the formatted one, for a nested width.
+using Argument =
+    std::variant<std::monostate, int, unsigned, long long, unsigned long long,
+                 bool, char, double, const char*
+#if defined(__SIZEOF_INT128__)
+                 ,
+                 Int128, UInt128
+#endif
+                 >;
+
+constexpr unsigned long long kTwo31 = 1ULL << 31;
+
+// A spec, its argument, and the spec that formats the string "NAN" into the
+// same field while the flag is raised.
+struct SpecRow {
+  std::string_view spec;
+  Argument argument;
+  std::string_view nan_spec;
+};
+
+// Argument ids, nested widths of every argument type and size, fills.
+const SpecRow kSpecRows[] = {
+    {"{0:{1}}", 7, "{0:>{1}}"},
+    {"{:{}}", 7, "{:>{}}"},
+    {"{0:{}}", 7, "{0:>{}}"},      // Manual, then automatic.
+    {"{:{1}}", 7, "{:>{1}}"},      // Automatic, then manual.
+    {"{0:{01}}", 7, "{0:>{01}}"},  // A leading zero.
+    {"{0:{001}}", 7, "{0:>{001}}"},
+    {"{0:{2}}", 7, "{0:>{2}}"},  // No such argument.
+    {"{0:{2147483647}}", 7, "{0:>{2147483647}}"},
+    {"{0:{4294967281}}", 3, "{0:>{4294967281}}"},  // Wraps to -15 in 32 bits.
+    {"{0:{4294967297}}", 3, "{0:>{4294967297}}"},  // Wraps to 1.
+    {"{0:{18446744073709551617}}", 3, "{0:>{18446744073709551617}}"},
+    {"{0:{1 }}", 7, "{0:>{1 }}"},
+    {"{0:{1:}}", 7, "{0:>{1:}}"},
+    {"{0:{:}}", 7, "{0:>{:}}"},
+    {"{0:{-1}}", 7, "{0:>{-1}}"},
+    {"{0:{1}", 7, "{0:>{1}"},
+    {"{0:{", 7, "{0:>{"},
+    {"{0:{1}5}", 7, "{0:>{1}5}"},  // A digit after the nested width.
+    {"{0:{1}x}", 255, "{0:>{1}}"},
+    {"{0:{1}Lx}", 255, "{0:>{1}}"},
+    {"{0:{1}.2}", 7, ""},  // No precision for an int.
+    {"{0:+#0{1}x}", 12, "{0:>{1}}"},
+    {"{0:*^+#0{1}b}", 12, "{0:*^{1}}"},
+    {"{0:{1}}", 0, "{0:>{1}}"},
+    {"{0:{1}}", 1, "{0:>{1}}"},
+    {"{0:0{1}}", 0, "{0:>{1}}"},
+    {"{0:<{1}}", -1, "{0:<{1}}"},
+    {"{0:{1}}", kTwo31, "{0:>{1}}"},
+    {"{0:{1}}", ~0ULL, "{0:>{1}}"},
+    {"{0:{1}}", 1ULL << 62, "{0:>{1}}"},
+    {"{0:{1}}", -2147483647LL - 1, "{0:>{1}}"},
+#if defined(__SIZEOF_INT128__)
+    {"{0:{1}}", Int128(9), "{0:>{1}}"},
+    {"{0:{1}}", Int128(-9), "{0:>{1}}"},
+    {"{0:{1}}", UInt128(1) << 100, "{0:>{1}}"},
+    {"{0:{1}}", (UInt128(1) << 64) + 5, "{0:>{1}}"},
+    {"{0:{1}}", Int128(1) << 96, "{0:>{1}}"},
+    {"{0:{1}}", UInt128(10), "{0:>{1}}"},
+#endif
+    {"{0:{1}}", true, "{0:>{1}}"},
+    {"{0:{1}}", 'x', "{0:>{1}}"},
+    {"{0:{1}}", 2.0, "{0:>{1}}"},
+    {"{0:{1}}", "5", "{0:>{1}}"},
+    {"{0:{1}}", std::monostate(), "{0:>{1}}"},
+    {"{:2147483648}", std::monostate(), "{:>2147483648}"},
+    {"{:99999999999}", std::monostate(), "{:>99999999999}"},
+    {"{:0}", std::monostate(), ""},
+    {"{:00}", std::monostate(), ""},
+    {"{:005}", std::monostate(), ""},
+    {"{:\xf8<6}", std::monostate(), "{:\xf8<6}"},  // One byte, high bit set.
+    {"{:\xc3<6}", std::monostate(), "{:\xc3<6}"},  // A lead, nothing after.
+    {"{:\xc3<{1}}", 6, "{:\xc3<{1}}"},
+    {"{:\xc3\xa9<{1}}", 6, "{:\xc3\xa9<{1}}"},
+    {"{:\xe2\x80\x94^+{1}}", 6, "{:\xe2\x80\x94^{1}}"},
+    {"{:\xf0\x9f\x98\x80>{1}}", 6, "{:\xf0\x9f\x98\x80>{1}}"},
+    {"{:\xf0\x9f\x98>{1}}", 6, "{:\xf0\x9f\x98>{1}}"},
+    {"{:\xe0{{<{1}}", 6, "{:\xe0{{<{1}}"},  // A lead, then braces.
+    {"{:{<5}", std::monostate(), "{:{<5}"},
+    {"{:}<5}", std::monostate(), "{:}<5}"},
+    {"{:}}", std::monostate(), "{:>}}"},
+    {"{::<5}", std::monostate(), "{::<5}"},
+    {"{:<<5}", std::monostate(), "{:<<5}"},
+    {"{:<}", std::monostate(), "{:<}"},
+    {"{:x<}", std::monostate(), "{:x<}"},
+    {"{:<{1}}", 4, "{:<{1}}"},
+    {"{:\xc3<}", std::monostate(), "{:\xc3<}"},
+    {"{:\xc3\xa9<}", std::monostate(), "{:\xc3\xa9<}"},
+};
+
+// Formats the Integer `value`, or the int it holds, or "NAN" as a string,
+// then `argument` (if any), under the run-time format string `spec`.
+template <typename Library, typename First>
+std::string FormatWith(std::string_view spec, const First& first,
+                       const Argument& argument) {
+  return std::visit(
+      [&](const auto& second) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(second)>,
+                                     std::monostate>) {
+          return Format<Library>(spec, first);
+        } else {
+          return Format<Library>(spec, first, second);
+        }
+      },
+      argument);
+}
+
+// Every row: an Integer as its int, and, with the flag raised, as the
+// string "NAN" under the row's own spec; a spec refused for one is refused
+// for the other, and whatever ends the format lowers the flag.
+template <typename Library>
+void CheckRows() {
+  for (const SpecRow& row : kSpecRows) {
+    for (const std::int32_t value : {-42, 1'000'000'000}) {
+      SCOPED_TRACE(::testing::Message()
+                   << row.spec << " of " << value << ", argument "
+                   << row.argument.index());
+      EXPECT_EQ(Try([&] {
+                  return FormatWith<Library>(row.spec, Integer(value),
+                                             row.argument);
+                }),
+                Try([&] {
+                  return FormatWith<Library>(row.spec, value, row.argument);
+                }));
+      EXPECT_FALSE(nan);
+    }
+    if (row.nan_spec.empty()) {
+      continue;
+    }
+    SCOPED_TRACE(::testing::Message() << row.spec << " while NaN, argument "
+                                      << row.argument.index());
+    const std::string expected = Try([&] {
+      return FormatWith<Library>(row.nan_spec, std::string_view("NAN"),
+                                 row.argument);
+    });
+    nan = true;
+    EXPECT_EQ(Try([&] {
+                return FormatWith<Library>(row.spec, Integer(1), row.argument);
+              }),
+              expected);
+    nan = false;
+  }
+}
+
+// Every byte 0x80..0xFF as a fill, alone and with one to three continuation
+// bytes after it, with a literal width and a nested one.
+template <typename Library>
+void CheckFillBytes() {
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (const std::string_view after :
+         {"", "\x80", "\x80\x80", "\x80\x80\x80"}) {
+      std::string fill(1, static_cast<char>(lead));
+      fill += after;
+      struct Form {
+        std::string spec;
+        std::string nan_spec;
+      };
+      const Form forms[] = {
+          {"{:" + fill + "<6}", "{:" + fill + "<6}"},
+          {"{:" + fill + "^{}}", "{:" + fill + "^{}}"},
+          {"{:" + fill + ">+08x}", "{:" + fill + ">8}"},
+      };
+      for (const Form& form : forms) {
+        SCOPED_TRACE(::testing::Message()
+                     << "lead " << lead << " and " << after.size()
+                     << " bytes after it, in " << form.spec.substr(3));
+        EXPECT_EQ(
+            Try([&] { return Format<Library>(form.spec, Integer(-42), 7); }),
+            Try([&] { return Format<Library>(form.spec, -42, 7); }));
+        const std::string expected = Try([&] {
+          return Format<Library>(form.nan_spec, std::string_view("NAN"), 7);
+        });
+        nan = true;
+        EXPECT_EQ(
+            Try([&] { return Format<Library>(form.spec, Integer(1), 7); }),
+            expected);
+        nan = false;
+      }
+    }
+  }
+}
+
+// A NaN result whose width is refused when it is formatted lowers the flag
+// all the same, as operator<< lowers it however it ends.
+template <typename Library>
+void CheckRefusedWidthLowersTheFlag() {
+  const Argument widths[] = {-1, kTwo31, 2.5, "7", std::monostate()};
+  for (const Argument& width : widths) {
+    SCOPED_TRACE(::testing::Message() << "argument " << width.index());
+    nan = true;
+    EXPECT_EQ(
+        Try([&] { return FormatWith<Library>("{0:{1}}", Integer(1), width); }),
+        kRefused);
+    EXPECT_FALSE(nan);
+  }
+}
+
+#ifdef CHECKED_HAVE_STD_FORMAT
+TEST_F(FormatTest, StdFormatAgreesWithIntOnIdsWidthsAndFills) {
+  CheckRows<Standard>();
+}
+
+TEST_F(FormatTest, StdFormatReadsEveryHighByteAsAFillAsIntDoes) {
+  CheckFillBytes<Standard>();
+}
+
+TEST_F(FormatTest, StdFormatLowersTheFlagWhenTheWidthIsRefused) {
+  CheckRefusedWidthLowersTheFlag<Standard>();
+}
+
+TEST_F(FormatTest, StdFormatCompileTimeTakesWhatIntTakes) {
+#if defined(__SIZEOF_INT128__)
+  EXPECT_EQ(std::format("{:{}}", Integer(42), Int128(4)), "  42");
+#endif
+  EXPECT_EQ(std::format("{0:{1}}", Integer(42), 3U), " 42");
+  EXPECT_EQ(std::format("{:\xf8<4}", Integer(42)), "42\xf8\xf8");
+}
+#endif
+
+#ifdef CHECKED_HAVE_FMT
+TEST_F(FormatTest, FmtAgreesWithIntOnIdsWidthsAndFills) { CheckRows<Fmt>(); }
+
+TEST_F(FormatTest, FmtReadsEveryHighByteAsAFillAsIntDoes) {
+  CheckFillBytes<Fmt>();
+}
+
+TEST_F(FormatTest, FmtLowersTheFlagWhenTheWidthIsRefused) {
+  CheckRefusedWidthLowersTheFlag<Fmt>();
+}
+
+TEST_F(FormatTest, FmtTakesNamedWidths) {
+  struct Row {
+    std::string_view spec;
+    const char* name;
+    int width;
+  };
+  const Row rows[] = {
+      {"{:{w}}", "w", 5},  {"{0:<{w}}", "w", 6}, {"{:{_1}x}", "_1", 6},
+      {"{:{w}}", "v", 5},  {"{:{w }}", "w", 5},  {"{:{w}}", "w", -5},
+      {"{:{1w}}", "w", 5}, {"{:{W}}", "W", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.spec);
+    EXPECT_EQ(Try([&] {
+                return Format<Fmt>(row.spec, Integer(42),
+                                   fmt::arg(row.name, row.width));
+              }),
+              Try([&] {
+                return Format<Fmt>(row.spec, 42, fmt::arg(row.name, row.width));
+              }));
+  }
+  EXPECT_EQ(fmt::format("{:{w}}", Integer(42), fmt::arg("w", 5)), "   42");
+  nan = true;
+  EXPECT_EQ(fmt::format("{:*<{w}}", Integer(42), fmt::arg("w", 5)), "NAN**");
+  EXPECT_FALSE(nan);
+}
+
+TEST_F(FormatTest, FmtCompileTimeTakesWhatIntTakes) {
+#if defined(__SIZEOF_INT128__)
+  EXPECT_EQ(fmt::format("{:{}}", Integer(42), Int128(4)), "  42");
+#endif
+  EXPECT_EQ(fmt::format("{0:{1}}", Integer(42), 3U), " 42");
+  EXPECT_EQ(fmt::format(FMT_STRING("{:{w}}"), Integer(42), fmt::arg("w", 4)),
+            "  42");
+}
+#endif
 
 #ifdef CHECKED_HAVE_STD_FORMAT
 TEST_F(FormatTest, StdFormatTakesEverySpecThatIntTakes) {
