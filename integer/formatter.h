@@ -48,8 +48,8 @@ constexpr bool IsDigit(CharT c) {
 template <typename T>
 constexpr bool IsWideInteger() {
 #if defined(__SIZEOF_INT128__)
-  __extension__ typedef __int128 Int128;
-  __extension__ typedef unsigned __int128 UInt128;
+  __extension__ using Int128 = __int128;
+  __extension__ using UInt128 = unsigned __int128;
   return std::is_integral_v<T> || std::is_same_v<T, Int128> ||
          std::is_same_v<T, UInt128>;
 #else
@@ -248,8 +248,11 @@ class IntegerFormatter {
     }
     width_id_ = Library::ParseWidthId(ctx, field_.width_begin + 1, end);
     field_.width_end = width_id_.end;
-    if (field_.width_end != end && IsDigit(*field_.width_end)) {
-      Library::Error("a digit follows the nested width");
+    // Where int's parser takes a type, these would join the width in its
+    // place, or make it a fill.
+    if (field_.width_end != end &&
+        (IsDigit(*field_.width_end) || IsAlign(*field_.width_end))) {
+      Library::Error("a digit or an alignment follows the nested width");
     }
     field_.rest = std::min(static_cast<std::size_t>(end - field_.width_end),
                            std::size_t{3});

@@ -152,8 +152,8 @@ void CheckNan() {
 }
 
 #if defined(__SIZEOF_INT128__)
-__extension__ typedef __int128 Int128;
-__extension__ typedef unsigned __int128 UInt128;
+__extension__ using Int128 = __int128;
+__extension__ using UInt128 = unsigned __int128;
 #endif
 
 // The argument after the formatted one, for a nested width.
@@ -169,10 +169,13 @@ using Argument =
 constexpr unsigned long long kTwo31 = 1ULL << 31;
 
 // A spec, its argument, and the spec that formats the string "NAN" into the
-// same field while the flag is raised.
+// same field while the flag is raised. (cppcheck does not see the members
+// read in templates.)
 struct SpecRow {
+  // cppcheck-suppress unusedStructMember
   std::string_view spec;
   Argument argument;
+  // cppcheck-suppress unusedStructMember
   std::string_view nan_spec;
 };
 
@@ -196,6 +199,8 @@ const SpecRow kSpecRows[] = {
     {"{0:{1}", 7, "{0:>{1}"},
     {"{0:{", 7, "{0:>{"},
     {"{0:{1}5}", 7, "{0:>{1}5}"},  // A digit after the nested width.
+    {"{0:{1}<}", 7, "{0:>{1}<}"},  // An alignment after it.
+    {"{:{}<}", 7, "{:>{}<}"},
     {"{0:{1}x}", 255, "{0:>{1}}"},
     {"{0:{1}Lx}", 255, "{0:>{1}}"},
     {"{0:{1}.2}", 7, ""},  // No precision for an int.
