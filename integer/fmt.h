@@ -135,6 +135,11 @@ struct FmtFormat {
 
 template <typename CharT>
 struct fmt::formatter<checked::Integer, CharT>
-    : checked::detail::IntegerFormatter<CharT, checked::detail::FmtFormat> {};
+    : checked::detail::IntegerFormatter<CharT, checked::detail::FmtFormat> {
+  // Provided, so that the formatter {fmt} value-initializes for every
+  // argument is not zeroed first.
+  // NOLINTNEXTLINE(modernize-use-equals-default)
+  constexpr formatter() noexcept {}
+};
 
 #endif  // CHECKED_INTEGER_FMT_H_

@@ -112,6 +112,10 @@ struct StandardFormat {
 template <typename CharT>
 struct std::formatter<checked::Integer, CharT>
     : checked::detail::IntegerFormatter<CharT,
-                                        checked::detail::StandardFormat> {};
+                                        checked::detail::StandardFormat> {
+  // Provided, so that a value-initialized formatter is not zeroed first.
+  // NOLINTNEXTLINE(modernize-use-equals-default)
+  constexpr formatter() noexcept {}
+};
 
 #endif  // CHECKED_INTEGER_FORMAT_H_

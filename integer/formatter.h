@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 #include "integer/INTEGER.h"
@@ -228,6 +229,11 @@ class IntegerFormatter {
   using Iterator = typename Library::template Iterator<CharT>;
 
  public:
+  // Provided, and leaving the spec unmade; "= default" would zero it where
+  // the formatter is value-initialized.
+  // NOLINTNEXTLINE(modernize-use-equals-default)
+  constexpr IntegerFormatter() noexcept {}
+
   template <typename ParseContext>
   constexpr auto parse(ParseContext& ctx) -> decltype(ctx.begin()) {
     const Iterator begin = ctx.begin();
@@ -239,33 +245,7 @@ class IntegerFormatter {
     plain_ =
         begin == end || (*begin == CharT('}') &&
                          !(fill_units(begin) == 1 && IsAlign(*(begin + 1))));
-    if (plain_) {
-      return begin;
-    }
-    field_ = ScanField(begin, end, fill_units);
-    if (!field_.nested) {
-      return number_.parse(ctx);
-    }
-    width_id_ = Library::ParseWidthId(ctx, field_.width_begin + 1, end);
-    field_.width_end = width_id_.end;
-    // Where int's parser takes a type, these would join the width in its
-    // place, or make it a fill.
-    if (field_.width_end != end &&
-        (IsDigit(*field_.width_end) || IsAlign(*field_.width_end))) {
-      Library::Error("a digit or an alignment follows the nested width");
-    }
-    field_.rest = std::min(static_cast<std::size_t>(end - field_.width_end),
-                           std::size_t{3});
-    begin_ = begin;
-    // int's formatter checks the rest of the spec with a width of 1 in place,
-    // which writes what no width writes, since every int takes a character.
-    const Rewritten<CharT> spec(begin_, field_, 1);
-    const std::ptrdiff_t stop = Reparse(number_, spec);
-    if (stop < static_cast<std::ptrdiff_t>(spec.digits_end())) {
-      Library::Error("the format spec is not understood");
-    }
-    return field_.width_end +
-           (stop - static_cast<std::ptrdiff_t>(spec.digits_end()));
+    return plain_ ? begin : ParseSpec(ctx);
   }
 
   template <typename FormatContext>
@@ -275,7 +255,8 @@ class IntegerFormatter {
     const bool raised = TakeNan();
     if (plain_) {
       if (raised) {
-        return WriteNan(ctx.out(), field_, 0);
+        static constexpr CharT kNan[] = {CharT('N'), CharT('A'), CharT('N')};
+        return std::copy(std::begin(kNan), std::end(kNan), ctx.out());
       }
       char digits[16];
       const char* const stop =
@@ -283,33 +264,100 @@ class IntegerFormatter {
               .ptr;
       return std::copy(static_cast<const char*>(digits), stop, ctx.out());
     }
-    const std::size_t width =
-        field_.nested ? Library::Width(ctx, width_id_) : field_.width;
-    if (raised) {
-      return WriteNan(ctx.out(), field_, width);
-    }
-    if (width <= 1 || !field_.nested) {
-      return number_.format(value.value(), ctx);
-    }
-    Number number;
-    Reparse(number, Rewritten<CharT>(begin_, field_, width));
-    return number.format(value.value(), ctx);
+    return FormatSpec(value, ctx, raised);
   }
 
  private:
-  // Parses `number` from `spec`; gives where the parse stopped in it.
+  // The parse and format of a spec that is not empty, out of the line of
+  // the plain ones.
+  template <typename ParseContext>
+#if defined(__GNUC__)
+  [[gnu::noinline]]
+#endif
+  constexpr auto
+  ParseSpec(ParseContext& ctx) -> decltype(ctx.begin()) {
+    const Iterator begin = ctx.begin();
+    const Iterator end = ctx.end();
+    const auto fill_units = [end](Iterator at) {
+      return Library::FillUnits(at, end);
+    };
+    // The one place the spec is made, and below the one it is read.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access)
+    Spec& spec = *std::construct_at(&spec_);
+    spec.field = ScanField(begin, end, fill_units);
+    if (!spec.field.nested) {
+      return spec.number.parse(ctx);
+    }
+    spec.width_id = Library::ParseWidthId(ctx, spec.field.width_begin + 1, end);
+    spec.field.width_end = spec.width_id.end;
+    // Where int's parser takes a type, these would join the width in its
+    // place, or make it a fill.
+    if (spec.field.width_end != end &&
+        (IsDigit(*spec.field.width_end) || IsAlign(*spec.field.width_end))) {
+      Library::Error("a digit or an alignment follows the nested width");
+    }
+    spec.field.rest = std::min(
+        static_cast<std::size_t>(end - spec.field.width_end), std::size_t{3});
+    spec.begin = begin;
+    // int's formatter checks the rest of the spec with a width of 1 in place,
+    // which writes what no width writes, since every int takes a character.
+    const Rewritten<CharT> text(begin, spec.field, 1);
+    const std::ptrdiff_t stop = Reparse(spec.number, text);
+    if (stop < static_cast<std::ptrdiff_t>(text.digits_end())) {
+      Library::Error("the format spec is not understood");
+    }
+    return spec.field.width_end +
+           (stop - static_cast<std::ptrdiff_t>(text.digits_end()));
+  }
+
+  template <typename FormatContext>
+#if defined(__GNUC__)
+  [[gnu::noinline]]
+#endif
+  auto
+  FormatSpec(const Integer& value, FormatContext& ctx, bool raised) const
+      -> decltype(ctx.out()) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access)
+    const Spec& spec = spec_;
+    const std::size_t width = spec.field.nested
+                                  ? Library::Width(ctx, spec.width_id)
+                                  : spec.field.width;
+    if (raised) {
+      return WriteNan(ctx.out(), spec.field, width);
+    }
+    if (width <= 1 || !spec.field.nested) {
+      return spec.number.format(value.value(), ctx);
+    }
+    Number number;
+    Reparse(number, Rewritten<CharT>(spec.begin, spec.field, width));
+    return number.format(value.value(), ctx);
+  }
+
+  // Parses `number` from `text`; gives where the parse stopped in it.
   static constexpr std::ptrdiff_t Reparse(Number& number,
-                                          const Rewritten<CharT>& spec) {
+                                          const Rewritten<CharT>& text) {
     typename Library::template ParseContext<CharT> own(
-        {spec.data(), spec.size()});
+        {text.data(), text.size()});
     return number.parse(own) - own.begin();
   }
 
-  Number number_;
-  Field<Iterator> field_;
-  WidthId<Iterator> width_id_;
-  Iterator begin_{};
-  bool plain_ = false;
+  // What a spec that is not empty needs.
+  struct Spec {
+    Number number;
+    Field<Iterator> field;
+    WidthId<Iterator> width_id;
+    Iterator begin{};
+  };
+  static_assert(std::is_trivially_copy_assignable_v<Spec> &&
+                std::is_trivially_destructible_v<Spec>);
+
+  // Made only for a spec that is not empty, and left unmade (not even
+  // zeroed) otherwise, so that the formatter the library makes for every
+  // "{}" costs what a plain one costs.
+  union {
+    Spec spec_;
+  };
+  bool plain_ = true;
 };
 
 }  // namespace checked::detail
