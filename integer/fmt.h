@@ -69,18 +69,8 @@ struct FmtFormat {
     if (at != end && *at == CharT('}')) {
       id.index = static_cast<std::size_t>(ctx.next_arg_id());
     } else if (at != end && IsDigit(*at)) {
-      // "0" ends at once; {fmt} reads a longer number as INT_MAX.
-      std::uint64_t index = 0;
-      if (*at == CharT('0')) {
-        ++at;
-      } else {
-        for (; at != end && IsDigit(*at); ++at) {
-          index = std::min<std::uint64_t>(
-              index * 10 + static_cast<std::uint64_t>(*at - CharT('0')),
-              kMaxWidth);
-        }
-      }
-      id.index = static_cast<std::size_t>(index);
+      // {fmt} reads a number beyond int as INT_MAX, which names no argument.
+      id.index = std::min(ReadArgIndex(at, end), kMaxWidth);
       ctx.check_arg_id(static_cast<int>(id.index));
     } else if (at != end && is_name_start(*at)) {
       id.name = at;

@@ -61,18 +61,10 @@ struct StandardFormat {
     if (at != end && *at == CharT('}')) {
       id.index = ctx.next_arg_id();
     } else if (at != end && IsDigit(*at)) {
-      std::uint64_t index = 0;
-      if (*at == CharT('0')) {
-        ++at;
-      } else {
-        for (; at != end && IsDigit(*at); ++at) {
-          index = index * 10 + static_cast<std::uint64_t>(*at - CharT('0'));
-          if (index > kMaxWidth) {
-            Error("the width's argument id is too big");
-          }
-        }
+      id.index = ReadArgIndex(at, end);
+      if (id.index > kMaxWidth) {
+        Error("the width's argument id is too big");
       }
-      id.index = static_cast<std::size_t>(index);
       ctx.check_arg_id(id.index);
     }
     if (at == end || *at != CharT('}')) {

@@ -76,6 +76,25 @@ constexpr std::size_t CheckedWidth(T argument, Error error) {
   return static_cast<std::size_t>(argument);
 }
 
+// Reads the argument id at `at`, a digit: "0" ends at once, another
+// number at its last digit. Above kMaxWidth it gives kMaxWidth + 1.
+template <typename Iterator>
+constexpr std::size_t ReadArgIndex(Iterator& at, Iterator end) {
+  using CharT = std::iter_value_t<Iterator>;
+  if (*at == CharT('0')) {
+    ++at;
+    return 0;
+  }
+  std::uint64_t index = 0;
+  for (; at != end && IsDigit(*at); ++at) {
+    if (index <= kMaxWidth) {
+      index = index * 10 + static_cast<std::uint64_t>(*at - CharT('0'));
+    }
+  }
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(index, kMaxWidth + 1));
+}
+
 // The argument a nested width names: by index, or (in {fmt}) by name.
 template <typename Iterator>
 struct WidthId {
@@ -136,12 +155,14 @@ constexpr Field<Iterator> ScanField(Iterator begin, Iterator end,
     field.width_begin = at;
     return field;
   }
+  std::uint64_t width = 0;
   for (; at != end && IsDigit(*at); ++at) {
-    if (field.width <= kMaxWidth) {
-      field.width =
-          field.width * 10 + static_cast<std::size_t>(*at - CharT('0'));
+    if (width <= kMaxWidth) {
+      width = width * 10 + static_cast<std::uint64_t>(*at - CharT('0'));
     }
   }
+  field.width =
+      static_cast<std::size_t>(std::min<std::uint64_t>(width, kMaxWidth + 1));
   return field;
 }
 
