@@ -1,0 +1,383 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
+// The AVX2 kernels. Target attributes, not a compiler flag, enable AVX2 here,
+// function by function, so that nothing else in the library (no inline
+// function of a header it includes) is ever built for it; bulk.cpp runs them
+// only where the processor has it.
+//
+// An Integer is 8 bytes: its value, then 4 unused bytes that are never
+// written and so hold indeterminate bits. Every load is masked to the value
+// fields, so no unused byte is read. Stores write whole vectors, the unused
+// bytes of the outputs included. Two arrangements of lanes:
+//
+//   packed  8 Integers p[0..7] in one vector of eight 32-bit values, p[0..3]
+//           in the even lanes and p[4..7] in the odd ones: one masked load of
+//           the even lanes at p[0], one of the odd lanes 4 bytes before p[4].
+//   wide    4 Integers in four 64-bit lanes, each value in the low half and
+//           0 in the high one, as vpmuldq takes its operands.
+
+#include "integer/bulk_kernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace checked::detail::bulk {
+
+namespace {
+
+// The value field of p[0], and the 4 bytes before it, as `int`s.
+inline const int* IntsAt(const Integer* p) noexcept {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  return reinterpret_cast<const int*>(p);
+}
+
+inline int* IntsAt(Integer* p) noexcept { return ValueOf(p); }
+
+inline const int* IntsBefore(const Integer* p) noexcept {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  return reinterpret_cast<const int*>(reinterpret_cast<const char*>(p) -
+                                      sizeof(int));
+}
+
+inline int* IntsBefore(Integer* p) noexcept {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  return reinterpret_cast<int*>(reinterpret_cast<char*>(p) - sizeof(int));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void Store(int* where,
+                                                              __m256i v) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(where), v);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i EvenLanes() {
+  return _mm256_setr_epi32(-1, 0, -1, 0, -1, 0, -1, 0);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadPacked(
+    const Integer* p) {
+  return _mm256_or_si256(
+      _mm256_maskload_epi32(IntsAt(p), EvenLanes()),
+      _mm256_maskload_epi32(IntsBefore(p + 4),
+                            _mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1)));
+}
+
+// p[0..7] from a packed vector; both stores lie within p[0..7].
+[[gnu::target("avx2"), gnu::always_inline]] inline void StorePacked(Integer* p,
+                                                                    __m256i v) {
+  Store(IntsAt(p), v);
+  Store(IntsBefore(p + 4), v);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadWide(
+    const Integer* p) {
+  return _mm256_maskload_epi32(IntsAt(p), EvenLanes());
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreWide(Integer* p,
+                                                                  __m256i v) {
+  Store(IntsAt(p), v);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool Any(__m256i mask) {
+  return _mm256_testz_si256(mask, mask) == 0;
+}
+
+// 32-bit lanes beyond -limit..limit (all ones) or within it (0). Every value
+// tested here is at most 2,000,000,000 in size, so its magnitude fits.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Beyond(
+    __m256i v, std::int32_t limit) {
+  return _mm256_cmpgt_epi32(_mm256_abs_epi32(v), _mm256_set1_epi32(limit));
+}
+
+// 64-bit lanes beyond -limit..limit, for 0 <= limit < 2^62: v + limit, read
+// as unsigned, exceeds 2 * limit; the unsigned compare is a signed one with
+// the top bit flipped, and adding 2^63 flips it.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Beyond64(
+    __m256i v, std::int64_t limit) {
+  constexpr std::int64_t kFlip = std::numeric_limits<std::int64_t>::min();
+  return _mm256_cmpgt_epi64(
+      _mm256_add_epi64(v, _mm256_set1_epi64x(kFlip + limit)),
+      _mm256_set1_epi64x(kFlip + 2 * limit));
+}
+
+// Lanes of `result`, with 1 where `fails` is set.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i OneWhere(
+    __m256i fails, __m256i result) {
+  return _mm256_blendv_epi8(result, _mm256_set1_epi32(1), fails);
+}
+
+// Element-wise kernels over packed vectors. Op gives the scalar Step (for the
+// tail) and Vector, which computes 8 results and ORs into `failures` a mask of
+// those that fail.
+template <typename Op>
+[[gnu::target("avx2")]] bool Packed(const Integer* left, const Integer* right,
+                                    Integer* out, std::size_t count) {
+  __m256i failures = _mm256_setzero_si256();
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    StorePacked(out + i, Op::Vector(LoadPacked(left + i), LoadPacked(right + i),
+                                    failures));
+  }
+  const bool failed = Any(failures);
+  return ElementLoop(left + i, right + i, out + i, count - i, Op::Step) ||
+         failed;
+}
+
+struct Addition {
+  static constexpr auto Step = AddStep;
+  [[gnu::target("avx2"), gnu::always_inline]] static __m256i Vector(
+      __m256i a, __m256i b, __m256i& failures) {
+    const __m256i result = _mm256_add_epi32(a, b);
+    const __m256i fails = Beyond(result, kRange);
+    failures = _mm256_or_si256(failures, fails);
+    return OneWhere(fails, result);
+  }
+};
+
+struct Subtraction {
+  static constexpr auto Step = SubtractStep;
+  [[gnu::target("avx2"), gnu::always_inline]] static __m256i Vector(
+      __m256i a, __m256i b, __m256i& failures) {
+    const __m256i result = _mm256_sub_epi32(a, b);
+    const __m256i fails = Beyond(result, kRange);
+    failures = _mm256_or_si256(failures, fails);
+    return OneWhere(fails, result);
+  }
+};
+
+// Division through double is exact here. Let q = a / b exactly, b != 0, and
+// n = trunc(q). Integers up to 2^53 convert exactly, and |a| <= 10^9 < 2^30.
+// If q is a whole number it is one of those, so the division gives it
+// exactly. Otherwise q lies at least 1/|b| from every whole number, while
+// rounding moves it by less than one unit in its last place, at most
+// |q| 2^-52 = |a| 2^-52 / |b| < 1/|b| in any rounding mode; rounding is also
+// monotonic, so the rounded quotient stays strictly between n and the next
+// whole number away from zero, and truncating it gives n.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i Truncated(
+    __m128i a, __m128i b) {
+  return _mm256_cvttpd_epi32(
+      _mm256_div_pd(_mm256_cvtepi32_pd(a), _mm256_cvtepi32_pd(b)));
+}
+
+// The quotients a / b, with 1 for each zero divisor (whose lanes are all ones
+// in `zero`) in its place.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Quotients(
+    __m256i a, __m256i b, __m256i zero) {
+  const __m256i divisor = _mm256_sub_epi32(b, zero);
+  return _mm256_set_m128i(
+      Truncated(_mm256_extracti128_si256(a, 1),
+                _mm256_extracti128_si256(divisor, 1)),
+      Truncated(_mm256_castsi256_si128(a), _mm256_castsi256_si128(divisor)));
+}
+
+struct Division {
+  static constexpr auto Step = DivideStep;
+  [[gnu::target("avx2"), gnu::always_inline]] static __m256i Vector(
+      __m256i a, __m256i b, __m256i& failures) {
+    const __m256i zero = _mm256_cmpeq_epi32(b, _mm256_setzero_si256());
+    const __m256i quotient = Quotients(a, b, zero);
+    const __m256i fails = _mm256_or_si256(zero, Beyond(quotient, kNarrowLimit));
+    failures = _mm256_or_si256(failures, fails);
+    return OneWhere(fails, quotient);
+  }
+};
+
+// a - (a / b) b, with the sign of a; |(a / b) b| <= |a| fits 32 bits.
+struct Remainder {
+  static constexpr auto Step = RemainderStep;
+  [[gnu::target("avx2"), gnu::always_inline]] static __m256i Vector(
+      __m256i a, __m256i b, __m256i& failures) {
+    const __m256i zero = _mm256_cmpeq_epi32(b, _mm256_setzero_si256());
+    const __m256i quotient = Quotients(a, b, zero);
+    const __m256i result = _mm256_sub_epi32(
+        a, _mm256_mullo_epi32(quotient, _mm256_sub_epi32(b, zero)));
+    failures = _mm256_or_si256(failures, zero);
+    return OneWhere(zero, result);
+  }
+};
+
+// The floating-point kernels run with every exception masked and rounding to
+// nearest, and leave the caller's control and status bits as they were: no
+// trap and no raised inexact flag come out of an integer division.
+constexpr unsigned int kQuietFloatingPoint = 0x1F80;
+
+template <typename Op>
+[[gnu::target("avx2")]] bool Quietly(const Integer* left, const Integer* right,
+                                     Integer* out, std::size_t count) {
+  const unsigned int caller = _mm_getcsr();
+  _mm_setcsr(kQuietFloatingPoint);
+  const bool failed = Packed<Op>(left, right, out, count);
+  _mm_setcsr(caller);
+  return failed;
+}
+
+// Exact 64-bit products by vpmuldq, over wide vectors.
+[[gnu::target("avx2")]] bool Multiply(const Integer* left, const Integer* right,
+                                      Integer* out, std::size_t count) {
+  __m256i failures = _mm256_setzero_si256();
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256i product =
+        _mm256_mul_epi32(LoadWide(left + i), LoadWide(right + i));
+    const __m256i fails = Beyond64(product, kNarrowLimit);
+    failures = _mm256_or_si256(failures, fails);
+    StoreWide(out + i,
+              _mm256_blendv_epi8(product, _mm256_set1_epi64x(1), fails));
+  }
+  const bool failed = Any(failures);
+  return ElementLoop(left + i, right + i, out + i, count - i, MultiplyStep) ||
+         failed;
+}
+
+// The reductions run in blocks. A block of n terms, each within
+// (1,000,000,000 - |total|) / n of zero, cannot take any partial sum out of
+// the range, so none of its steps fails and its wrapped vector sum is exact.
+// Blocks of kBlock terms, or of kPiece once a large block misses its bound;
+// a piece that misses too runs the scalar steps.
+constexpr std::size_t kBlock = 64;
+constexpr std::size_t kPiece = 8;
+
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint32_t Room(
+    std::int32_t total) {
+  return static_cast<std::uint32_t>(kRange - (total < 0 ? -total : total));
+}
+
+struct SumBlock {
+  const Integer* values;
+
+  // Adds values[at..at + count) to `total`, count a multiple of 8, when the
+  // bound lets it; returns whether it did.
+  [[gnu::target("avx2"), gnu::always_inline]] bool Try(
+      std::size_t at, std::size_t count, std::int32_t& total) const {
+    __m256i sum = _mm256_setzero_si256();
+    __m256i largest = _mm256_setzero_si256();
+    for (std::size_t k = 0; k < count; k += 8) {
+      const __m256i v = LoadPacked(values + at + k);
+      sum = _mm256_add_epi32(sum, v);
+      largest = _mm256_max_epu32(largest, _mm256_abs_epi32(v));
+    }
+    __m128i most = _mm_max_epu32(_mm256_castsi256_si128(largest),
+                                 _mm256_extracti128_si256(largest, 1));
+    most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0x4E));
+    most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0xB1));
+    if (static_cast<std::uint32_t>(_mm_cvtsi128_si32(most)) >
+        Room(total) / count) {
+      return false;
+    }
+    __m128i all = _mm_add_epi32(_mm256_castsi256_si128(sum),
+                                _mm256_extracti128_si256(sum, 1));
+    all = _mm_add_epi32(all, _mm_shuffle_epi32(all, 0x4E));
+    all = _mm_add_epi32(all, _mm_shuffle_epi32(all, 0xB1));
+    total += _mm_cvtsi128_si32(all);
+    return true;
+  }
+};
+
+struct DotBlock {
+  const Integer* left;
+  const Integer* right;
+
+  // The same for the products left[i] * right[i]. The bound is at most the
+  // limit of operator*, so a block within it holds no failing product.
+  [[gnu::target("avx2"), gnu::always_inline]] bool Try(
+      std::size_t at, std::size_t count, std::int32_t& total) const {
+    const auto bound = std::min(static_cast<std::int64_t>(Room(total) / count),
+                                std::int64_t{kNarrowLimit});
+    __m256i sum = _mm256_setzero_si256();
+    __m256i beyond = _mm256_setzero_si256();
+    for (std::size_t k = 0; k < count; k += 4) {
+      const __m256i product =
+          _mm256_mul_epi32(LoadWide(left + at + k), LoadWide(right + at + k));
+      beyond = _mm256_or_si256(beyond, Beyond64(product, bound));
+      sum = _mm256_add_epi64(sum, product);
+    }
+    if (Any(beyond)) {
+      return false;
+    }
+    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sum),
+                                       _mm256_extracti128_si256(sum, 1));
+    // The low 32 bits of the sum, which is within the range.
+    total +=
+        _mm_cvtsi128_si32(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half)));
+    return true;
+  }
+};
+
+// How many of the `count` terms, from the front, the blocks added to `total`;
+// stops at the first piece that misses its bound.
+template <typename Block>
+[[gnu::target("avx2")]] std::size_t Blocks(const Block& block,
+                                           std::size_t count,
+                                           std::int32_t& total) {
+  std::size_t done = 0;
+  while (count - done >= kPiece) {
+    if (count - done >= kBlock && block.Try(done, kBlock, total)) {
+      done += kBlock;
+      continue;
+    }
+    const std::size_t end =
+        done + std::min(count - done, kBlock) / kPiece * kPiece;
+    for (; done < end; done += kPiece) {
+      if (!block.Try(done, kPiece, total)) {
+        return done;
+      }
+    }
+  }
+  return done;
+}
+
+[[gnu::target("avx2")]] std::int32_t Sum(const Integer* values,
+                                         std::size_t count, bool& failed) {
+  std::int32_t total = 0;
+  std::uint32_t failures = 0;
+  std::size_t i = 0;
+  while (i < count) {
+    i += Blocks(SumBlock{values + i}, count - i, total);
+    const std::size_t steps = std::min(count - i, kPiece);
+    total = SumLoop(values + i, steps, total, failures);
+    i += steps;
+  }
+  failed = failed || failures != 0;
+  return total;
+}
+
+[[gnu::target("avx2")]] std::int32_t Dot(const Integer* left,
+                                         const Integer* right,
+                                         std::size_t count, bool& failed) {
+  std::int32_t total = 0;
+  std::uint32_t failures = 0;
+  std::size_t i = 0;
+  while (i < count) {
+    i += Blocks(DotBlock{left + i, right + i}, count - i, total);
+    const std::size_t steps = std::min(count - i, kPiece);
+    total = DotLoop(left + i, right + i, steps, total, failures);
+    i += steps;
+  }
+  failed = failed || failures != 0;
+  return total;
+}
+
+}  // namespace
+
+const Kernels kAvx2 = {
+    "avx2",
+    Packed<Addition>,
+    Packed<Subtraction>,
+    Multiply,
+    Quietly<Division>,
+    Quietly<Remainder>,
+    Sum,
+    Dot,
+};
+
+}  // namespace checked::detail::bulk
+
+#endif  // x86

@@ -1,0 +1,148 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
+// Inside the bulk kernels of integer/bulk.h; not installed. Each instruction
+// set gives one table of kernels, and bulk.cpp picks the best one this
+// machine runs.
+//
+// A kernel computes values and reports failure; it never touches the flag,
+// checks sizes or looks for overlap (bulk.cpp does). It reads only the value
+// field of each input Integer, never the unused bytes, and may write anything
+// into the unused bytes of its outputs.
+
+#ifndef CHECKED_INTEGER_BULK_KERNELS_H_
+#define CHECKED_INTEGER_BULK_KERNELS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <type_traits>
+
+#include "integer/INTEGER.h"
+
+namespace checked::detail::bulk {
+
+// out[i] = left[i] op right[i] for i < count, the inputs and `out` either
+// disjoint or the same; true when any element failed (and holds 1).
+using ElementKernel = bool (*)(const Integer* left, const Integer* right,
+                               Integer* out, std::size_t count);
+
+// The sum, from 0 in index order, of values[i] (Sum) or left[i] * right[i]
+// (Dot) with every step checked as the scalar loop checks it; `failed` is
+// set when any step failed and left alone otherwise.
+using SumKernel = std::int32_t (*)(const Integer* values, std::size_t count,
+                                   bool& failed);
+using DotKernel = std::int32_t (*)(const Integer* left, const Integer* right,
+                                   std::size_t count, bool& failed);
+
+struct Kernels {
+  const char* name;
+  ElementKernel add;
+  ElementKernel subtract;
+  ElementKernel multiply;
+  ElementKernel divide;
+  ElementKernel remainder;
+  SumKernel sum;
+  DotKernel dot;
+};
+
+// The kernel sets this machine runs, the fastest first; the plain portable
+// set is always last.
+[[nodiscard]] std::span<const Kernels* const> Available();
+
+#if defined(__x86_64__) || defined(__i386__)
+extern const Kernels kAvx2;
+#endif
+
+// The scalar steps, exact as the operators and branch-free. Each ORs 1 into
+// `failures` when it fails, and then gives 1.
+
+static_assert(std::is_standard_layout_v<Integer> && sizeof(Integer) == 8,
+              "the kernels see an Integer as its 4-byte value, then 4 "
+              "unused bytes");
+
+// The value field of `integer`: the first member of a standard-layout class,
+// so pointer-interconvertible with the object.
+inline std::int32_t* ValueOf(Integer* integer) noexcept {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  return reinterpret_cast<std::int32_t*>(integer);
+}
+
+template <typename Result>
+constexpr std::int32_t Keep(Result result, std::int32_t limit,
+                            std::uint32_t& failures) noexcept {
+  const bool fails = !WithinLimit(result, limit);
+  failures |= static_cast<std::uint32_t>(fails);
+  return fails ? 1 : static_cast<std::int32_t>(result);
+}
+
+// Two values within the range sum (or differ) within 32 bits, and multiply
+// within 64.
+constexpr std::int32_t AddStep(std::int32_t left, std::int32_t right,
+                               std::uint32_t& failures) noexcept {
+  return Keep(left + right, kRange, failures);
+}
+
+constexpr std::int32_t SubtractStep(std::int32_t left, std::int32_t right,
+                                    std::uint32_t& failures) noexcept {
+  return Keep(left - right, kRange, failures);
+}
+
+constexpr std::int32_t MultiplyStep(std::int32_t left, std::int32_t right,
+                                    std::uint32_t& failures) noexcept {
+  return Keep(std::int64_t{left} * right, kNarrowLimit, failures);
+}
+
+// A zero divisor fails without dividing: the division runs by 1 instead.
+constexpr std::int32_t DivideStep(std::int32_t left, std::int32_t right,
+                                  std::uint32_t& failures) noexcept {
+  const bool zero = right == 0;
+  const std::int32_t quotient =
+      Keep(left / (zero ? 1 : right), kNarrowLimit, failures);
+  failures |= static_cast<std::uint32_t>(zero);
+  return zero ? 1 : quotient;
+}
+
+constexpr std::int32_t RemainderStep(std::int32_t left, std::int32_t right,
+                                     std::uint32_t& failures) noexcept {
+  const bool zero = right == 0;
+  failures |= static_cast<std::uint32_t>(zero);
+  return zero ? 1 : left % right;
+}
+
+// The element-wise loop of one step, for whole arrays or a vector loop's
+// tail.
+template <typename Step>
+bool ElementLoop(const Integer* left, const Integer* right, Integer* out,
+                 std::size_t count, Step step) noexcept {
+  std::uint32_t failures = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    *ValueOf(out + i) = step(left[i].value(), right[i].value(), failures);
+  }
+  return failures != 0;
+}
+
+inline std::int32_t SumLoop(const Integer* values, std::size_t count,
+                            std::int32_t total,
+                            std::uint32_t& failures) noexcept {
+  for (std::size_t i = 0; i < count; ++i) {
+    total = AddStep(total, values[i].value(), failures);
+  }
+  return total;
+}
+
+inline std::int32_t DotLoop(const Integer* left, const Integer* right,
+                            std::size_t count, std::int32_t total,
+                            std::uint32_t& failures) noexcept {
+  for (std::size_t i = 0; i < count; ++i) {
+    // The product checked as operator* checks it, then the sum.
+    total = AddStep(total,
+                    MultiplyStep(left[i].value(), right[i].value(), failures),
+                    failures);
+  }
+  return total;
+}
+
+}  // namespace checked::detail::bulk
+
+#endif  // CHECKED_INTEGER_BULK_KERNELS_H_
