@@ -421,6 +421,9 @@ TEST_F(BulkTest, ReductionsRaiseTheFlagOnAFailureAndNeverLowerIt) {
 // exception flags come out as they went in.
 TEST_F(BulkTest, DivisionLeavesTheFloatingPointStateAlone) {
   const Operands operands = EdgePairs(300, 0);
+  // Valgrind keeps no status flags; there only the rounding mode is checked.
+  std::feraiseexcept(FE_INEXACT);
+  const bool flags_kept = std::fetestexcept(FE_INEXACT) != 0;
   for (const int rounding :
        {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
     for (const int raised : {0, FE_INEXACT}) {
@@ -435,7 +438,9 @@ TEST_F(BulkTest, DivisionLeavesTheFloatingPointStateAlone) {
       std::vector<Integer> remainders(operands.left.size());
       divide(operands.left, operands.right, quotients);
       remainder(operands.left, operands.right, remainders);
-      EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised);
+      if (flags_kept) {
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), raised);
+      }
       EXPECT_EQ(std::fegetround(), rounding);
       std::fesetround(FE_TONEAREST);
       EXPECT_EQ(Values(quotients), ScalarLoop(kOperations[3], operands).values);
