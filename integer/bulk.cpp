@@ -119,7 +119,7 @@ void RequireSameSize(std::size_t left, std::size_t right, const char* what) {
 
 // Whether `out` shares some Integers with `in` without being `in` itself.
 bool PartlyOverlaps(std::span<const Integer> in, std::span<Integer> out) {
-  const std::less<const Integer*> before;
+  const std::less<> before;
   const Integer* const out_begin = out.data();
   const Integer* const out_end = out_begin + out.size();
   return !out.empty() && out_begin != in.data() &&

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cstddef>
 #include <cstdint>
@@ -57,10 +58,9 @@ std::vector<Integer> Integers(const std::vector<std::int32_t>& values) {
 }
 
 std::vector<std::int32_t> Values(std::span<const Integer> integers) {
-  std::vector<std::int32_t> values;
-  for (const Integer& integer : integers) {
-    values.push_back(integer.value());
-  }
+  std::vector<std::int32_t> values(integers.size());
+  std::transform(integers.begin(), integers.end(), values.begin(),
+                 [](const Integer& integer) { return integer.value(); });
   return values;
 }
 
