@@ -284,9 +284,13 @@ struct SumBlock {
 struct DotBlock {
   const Integer* left;
   const Integer* right;
+  std::uint32_t* failures;
 
-  // The same for the products left[i] * right[i]. The bound is at most the
-  // limit of operator*, so a block within it holds no failing product.
+  // The same for the terms left[i] * right[i], a failing product counting
+  // as 1. The bound is at most the limit of operator*, so a first pass that
+  // finds every product within it has no failing one. Where some product
+  // lies beyond the bound, a second pass puts 1 in place of each failing one
+  // and tests the bound again.
   [[gnu::target("avx2"), gnu::always_inline]] bool Try(
       std::size_t at, std::size_t count, std::int32_t& total) const {
     const auto bound = std::min(static_cast<std::int64_t>(Room(total) / count),
@@ -294,13 +298,27 @@ struct DotBlock {
     __m256i sum = _mm256_setzero_si256();
     __m256i beyond = _mm256_setzero_si256();
     for (std::size_t k = 0; k < count; k += 4) {
-      const __m256i product =
-          _mm256_mul_epi32(LoadWide(left + at + k), LoadWide(right + at + k));
+      const __m256i product = Product(at + k);
       beyond = _mm256_or_si256(beyond, Beyond64(product, bound));
       sum = _mm256_add_epi64(sum, product);
     }
     if (Any(beyond)) {
-      return false;
+      sum = _mm256_setzero_si256();
+      beyond = _mm256_setzero_si256();
+      __m256i failing = _mm256_setzero_si256();
+      for (std::size_t k = 0; k < count; k += 4) {
+        const __m256i product = Product(at + k);
+        const __m256i fails = Beyond64(product, kNarrowLimit);
+        failing = _mm256_or_si256(failing, fails);
+        const __m256i term =
+            _mm256_blendv_epi8(product, _mm256_set1_epi64x(1), fails);
+        beyond = _mm256_or_si256(beyond, Beyond64(term, bound));
+        sum = _mm256_add_epi64(sum, term);
+      }
+      if (Any(beyond)) {
+        return false;
+      }
+      *failures |= static_cast<std::uint32_t>(Any(failing));
     }
     const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sum),
                                        _mm256_extracti128_si256(sum, 1));
@@ -308,6 +326,11 @@ struct DotBlock {
     total +=
         _mm_cvtsi128_si32(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half)));
     return true;
+  }
+
+  [[gnu::target("avx2"), gnu::always_inline]] __m256i Product(
+      std::size_t at) const {
+    return _mm256_mul_epi32(LoadWide(left + at), LoadWide(right + at));
   }
 };
 
@@ -334,14 +357,26 @@ template <typename Block>
   return done;
 }
 
+// How many scalar steps follow when the blocks stop: a piece's worth, twice
+// as many each time the blocks stop again at once (a sum that stays near a
+// limit), up to kLongestRun.
+constexpr std::size_t kLongestRun = 1024;
+
+inline std::size_t Longer(std::size_t run, std::size_t done) {
+  return done == 0 ? std::min(2 * run, kLongestRun) : kPiece;
+}
+
 [[gnu::target("avx2")]] std::int32_t Sum(const Integer* values,
                                          std::size_t count, bool& failed) {
   std::int32_t total = 0;
   std::uint32_t failures = 0;
   std::size_t i = 0;
+  std::size_t run = kPiece;
   while (i < count) {
-    i += Blocks(SumBlock{values + i}, count - i, total);
-    const std::size_t steps = std::min(count - i, kPiece);
+    const std::size_t done = Blocks(SumBlock{values + i}, count - i, total);
+    run = Longer(run, done);
+    i += done;
+    const std::size_t steps = std::min(count - i, run);
     total = SumLoop(values + i, steps, total, failures);
     i += steps;
   }
@@ -355,9 +390,13 @@ template <typename Block>
   std::int32_t total = 0;
   std::uint32_t failures = 0;
   std::size_t i = 0;
+  std::size_t run = kPiece;
   while (i < count) {
-    i += Blocks(DotBlock{left + i, right + i}, count - i, total);
-    const std::size_t steps = std::min(count - i, kPiece);
+    const std::size_t done =
+        Blocks(DotBlock{left + i, right + i, &failures}, count - i, total);
+    run = Longer(run, done);
+    i += done;
+    const std::size_t steps = std::min(count - i, run);
     total = DotLoop(left + i, right + i, steps, total, failures);
     i += steps;
   }

@@ -122,11 +122,24 @@ bool ElementLoop(const Integer* left, const Integer* right, Integer* out,
   return failures != 0;
 }
 
+// A step of a reduction: `total + term`, or 1 when that leaves the range.
+// Unlike the element-wise steps it branches, as the operator does: a sum
+// runs in a chain, which a predicted branch keeps shorter than a select.
+inline std::int32_t Accumulate(std::int32_t total, std::int32_t term,
+                               std::uint32_t& failures) noexcept {
+  const std::int32_t next = total + term;
+  if (WithinLimit(next, kRange)) [[likely]] {
+    return next;
+  }
+  failures = 1;
+  return 1;
+}
+
 inline std::int32_t SumLoop(const Integer* values, std::size_t count,
                             std::int32_t total,
                             std::uint32_t& failures) noexcept {
   for (std::size_t i = 0; i < count; ++i) {
-    total = AddStep(total, values[i].value(), failures);
+    total = Accumulate(total, values[i].value(), failures);
   }
   return total;
 }
@@ -136,9 +149,9 @@ inline std::int32_t DotLoop(const Integer* left, const Integer* right,
                             std::uint32_t& failures) noexcept {
   for (std::size_t i = 0; i < count; ++i) {
     // The product checked as operator* checks it, then the sum.
-    total = AddStep(total,
-                    MultiplyStep(left[i].value(), right[i].value(), failures),
-                    failures);
+    total = Accumulate(
+        total, MultiplyStep(left[i].value(), right[i].value(), failures),
+        failures);
   }
   return total;
 }

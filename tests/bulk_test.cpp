@@ -375,6 +375,14 @@ TEST_F(BulkTest, DotProductsGiveWhatTheLoopGives) {
     limits.right.emplace_back(i % 20 < 10 ? 10'000 : -10'000);
   }
   pairs.push_back(limits);
+  // Runs of products of 20,000,000 to 30,000,000, beyond what a block of 64
+  // may hold at a sum near 0 but within twice that, climbing past a limit.
+  Operands runs;
+  for (int i = 0; i < 700; ++i) {
+    runs.left.emplace_back(i % 200 < 100 ? 5'000 : -5'000);
+    runs.right.emplace_back(4'000 + i % 2'001);
+  }
+  pairs.push_back(runs);
   for (const Kernels* kernels : detail::bulk::Available()) {
     for (std::size_t which = 0; which < pairs.size(); ++which) {
       const Operands& operands = pairs[which];
