@@ -61,8 +61,23 @@ inline int* IntsBefore(Integer* p) noexcept {
   return _mm256_setr_epi32(-1, 0, -1, 0, -1, 0, -1, 0);
 }
 
+// Masked loads train no hardware prefetcher here (from memory they take
+// twice as long as plain loads on Zen 3), so each load asks for the line
+// kAhead bytes on. The address is formed as a number: it may lie past the
+// array, which a prefetch may touch but pointer arithmetic may not.
+constexpr std::uintptr_t kAhead = 2048;
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void Prefetch(
+    const Integer* p) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
+  _mm_prefetch(reinterpret_cast<const char*>(
+                   reinterpret_cast<std::uintptr_t>(p) + kAhead),
+               _MM_HINT_T0);
+}
+
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadPacked(
     const Integer* p) {
+  Prefetch(p);
   return _mm256_or_si256(
       _mm256_maskload_epi32(IntsAt(p), EvenLanes()),
       _mm256_maskload_epi32(IntsBefore(p + 4),
@@ -78,6 +93,7 @@ inline int* IntsBefore(Integer* p) noexcept {
 
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadWide(
     const Integer* p) {
+  Prefetch(p);
   return _mm256_maskload_epi32(IntsAt(p), EvenLanes());
 }
 
@@ -328,7 +344,7 @@ struct DotBlock {
     return true;
   }
 
-  [[gnu::target("avx2"), gnu::always_inline]] __m256i Product(
+  [[nodiscard, gnu::target("avx2"), gnu::always_inline]] __m256i Product(
       std::size_t at) const {
     return _mm256_mul_epi32(LoadWide(left + at), LoadWide(right + at));
   }
