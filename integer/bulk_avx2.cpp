@@ -62,9 +62,10 @@ inline int* IntsBefore(Integer* p) noexcept {
 }
 
 // Masked loads train no hardware prefetcher here (from memory they take
-// twice as long as plain loads on Zen 3), so each load asks for the line
-// kAhead bytes on. The address is formed as a number: it may lie past the
-// array, which a prefetch may touch but pointer arithmetic may not.
+// twice as long as plain loads on Zen 3), so the kernels ask for the line
+// kAhead bytes on, once per 8 Integers. The address is formed as a number: it
+// may lie past the array, which a prefetch may touch but pointer arithmetic may
+// not.
 constexpr std::uintptr_t kAhead = 2048;
 
 [[gnu::target("avx2"), gnu::always_inline]] inline void Prefetch(
@@ -93,7 +94,6 @@ constexpr std::uintptr_t kAhead = 2048;
 
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadWide(
     const Integer* p) {
-  Prefetch(p);
   return _mm256_maskload_epi32(IntsAt(p), EvenLanes());
 }
 
@@ -235,18 +235,28 @@ template <typename Op>
   return failed;
 }
 
-// Exact 64-bit products by vpmuldq, over wide vectors.
+// Exact 64-bit products by vpmuldq, over wide vectors, 4 Integers at a time.
+[[gnu::target("avx2"), gnu::always_inline]] inline void MultiplyWide(
+    const Integer* left, const Integer* right, Integer* out,
+    __m256i& failures) {
+  const __m256i product = _mm256_mul_epi32(LoadWide(left), LoadWide(right));
+  const __m256i fails = Beyond64(product, kNarrowLimit);
+  failures = _mm256_or_si256(failures, fails);
+  StoreWide(out, _mm256_blendv_epi8(product, _mm256_set1_epi64x(1), fails));
+}
+
 [[gnu::target("avx2")]] bool Multiply(const Integer* left, const Integer* right,
                                       Integer* out, std::size_t count) {
   __m256i failures = _mm256_setzero_si256();
   std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    Prefetch(left + i);
+    Prefetch(right + i);
+    MultiplyWide(left + i, right + i, out + i, failures);
+    MultiplyWide(left + i + 4, right + i + 4, out + i + 4, failures);
+  }
   for (; i + 4 <= count; i += 4) {
-    const __m256i product =
-        _mm256_mul_epi32(LoadWide(left + i), LoadWide(right + i));
-    const __m256i fails = Beyond64(product, kNarrowLimit);
-    failures = _mm256_or_si256(failures, fails);
-    StoreWide(out + i,
-              _mm256_blendv_epi8(product, _mm256_set1_epi64x(1), fails));
+    MultiplyWide(left + i, right + i, out + i, failures);
   }
   const bool failed = Any(failures);
   return ElementLoop(left + i, right + i, out + i, count - i, MultiplyStep) ||
@@ -268,6 +278,12 @@ constexpr std::size_t kPiece = 8;
 
 struct SumBlock {
   const Integer* values;
+
+  // The scalar steps over values[at..at + count).
+  std::int32_t Steps(std::size_t at, std::size_t count, std::int32_t total,
+                     std::uint32_t& failures) const {
+    return SumLoop(values + at, count, total, failures);
+  }
 
   // Adds values[at..at + count) to `total`, count a multiple of 8, when the
   // bound lets it; returns whether it did.
@@ -302,6 +318,11 @@ struct DotBlock {
   const Integer* right;
   std::uint32_t* failures;
 
+  std::int32_t Steps(std::size_t at, std::size_t count, std::int32_t total,
+                     std::uint32_t& failed) const {
+    return DotLoop(left + at, right + at, count, total, failed);
+  }
+
   // The same for the terms left[i] * right[i], a failing product counting
   // as 1. The bound is at most the limit of operator*, so a first pass that
   // finds every product within it has no failing one. Where some product
@@ -314,6 +335,10 @@ struct DotBlock {
     __m256i sum = _mm256_setzero_si256();
     __m256i beyond = _mm256_setzero_si256();
     for (std::size_t k = 0; k < count; k += 4) {
+      if (k % 8 == 0) {
+        Prefetch(left + at + k);
+        Prefetch(right + at + k);
+      }
       const __m256i product = Product(at + k);
       beyond = _mm256_or_si256(beyond, Beyond64(product, bound));
       sum = _mm256_add_epi64(sum, product);
@@ -350,52 +375,62 @@ struct DotBlock {
   }
 };
 
-// How many of the `count` terms, from the front, the blocks added to `total`;
-// stops at the first piece that misses its bound.
+// Adds blocks from `at` on to `total` while they keep within their bounds;
+// returns where it stopped: at the first piece that misses its bound, or
+// with fewer than a piece left.
 template <typename Block>
-[[gnu::target("avx2")]] std::size_t Blocks(const Block& block,
+[[gnu::target("avx2")]] std::size_t Blocks(const Block& block, std::size_t at,
                                            std::size_t count,
                                            std::int32_t& total) {
-  std::size_t done = 0;
-  while (count - done >= kPiece) {
-    if (count - done >= kBlock && block.Try(done, kBlock, total)) {
-      done += kBlock;
+  while (count - at >= kPiece) {
+    if (count - at >= kBlock && block.Try(at, kBlock, total)) {
+      at += kBlock;
       continue;
     }
-    const std::size_t end =
-        done + std::min(count - done, kBlock) / kPiece * kPiece;
-    for (; done < end; done += kPiece) {
-      if (!block.Try(done, kPiece, total)) {
-        return done;
+    const std::size_t end = at + std::min(count - at, kBlock) / kPiece * kPiece;
+    for (; at < end; at += kPiece) {
+      if (!block.Try(at, kPiece, total)) {
+        return at;
       }
     }
   }
-  return done;
+  return at;
 }
 
-// How many scalar steps follow when the blocks stop: a piece's worth, twice
-// as many each time the blocks stop again at once (a sum that stays near a
-// limit), up to kLongestRun.
+// Where the blocks stop, the scalar steps run: a piece's worth, twice as
+// many each time the blocks stop again at once (a sum that stays near a
+// limit), up to kLongestRun, and no further once the sum is back within half
+// the range.
 constexpr std::size_t kLongestRun = 1024;
 
-inline std::size_t Longer(std::size_t run, std::size_t done) {
-  return done == 0 ? std::min(2 * run, kLongestRun) : kPiece;
+template <typename Block>
+[[gnu::target("avx2")]] std::int32_t Reduce(const Block& block,
+                                            std::size_t count,
+                                            std::uint32_t& failures) {
+  std::int32_t total = 0;
+  std::size_t i = 0;
+  std::size_t run = kPiece;
+  while (i < count) {
+    const std::size_t from = i;
+    i = Blocks(block, i, count, total);
+    run = i == from ? std::min(2 * run, kLongestRun) : kPiece;
+    const std::size_t end = i + std::min(count - i, run);
+    while (i < end) {
+      const std::size_t steps = std::min(end - i, kPiece);
+      total = block.Steps(i, steps, total, failures);
+      i += steps;
+      if (Room(total) >= kRange / 2) {
+        break;
+      }
+    }
+  }
+  return total;
 }
 
 [[gnu::target("avx2")]] std::int32_t Sum(const Integer* values,
                                          std::size_t count, bool& failed) {
-  std::int32_t total = 0;
   std::uint32_t failures = 0;
-  std::size_t i = 0;
-  std::size_t run = kPiece;
-  while (i < count) {
-    const std::size_t done = Blocks(SumBlock{values + i}, count - i, total);
-    run = Longer(run, done);
-    i += done;
-    const std::size_t steps = std::min(count - i, run);
-    total = SumLoop(values + i, steps, total, failures);
-    i += steps;
-  }
+  const std::int32_t total = Reduce(SumBlock{values}, count, failures);
   failed = failed || failures != 0;
   return total;
 }
@@ -403,19 +438,9 @@ inline std::size_t Longer(std::size_t run, std::size_t done) {
 [[gnu::target("avx2")]] std::int32_t Dot(const Integer* left,
                                          const Integer* right,
                                          std::size_t count, bool& failed) {
-  std::int32_t total = 0;
   std::uint32_t failures = 0;
-  std::size_t i = 0;
-  std::size_t run = kPiece;
-  while (i < count) {
-    const std::size_t done =
-        Blocks(DotBlock{left + i, right + i, &failures}, count - i, total);
-    run = Longer(run, done);
-    i += done;
-    const std::size_t steps = std::min(count - i, run);
-    total = DotLoop(left + i, right + i, steps, total, failures);
-    i += steps;
-  }
+  const std::int32_t total =
+      Reduce(DotBlock{left, right, &failures}, count, failures);
   failed = failed || failures != 0;
   return total;
 }
