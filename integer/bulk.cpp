@@ -23,29 +23,10 @@ namespace {
 
 // The plain set: the scalar steps, which compilers may vectorise.
 
-bool PortableAdd(const Integer* left, const Integer* right, Integer* out,
-                 std::size_t count) {
-  return ElementLoop(left, right, out, count, AddStep);
-}
-
-bool PortableSubtract(const Integer* left, const Integer* right, Integer* out,
-                      std::size_t count) {
-  return ElementLoop(left, right, out, count, SubtractStep);
-}
-
-bool PortableMultiply(const Integer* left, const Integer* right, Integer* out,
-                      std::size_t count) {
-  return ElementLoop(left, right, out, count, MultiplyStep);
-}
-
-bool PortableDivide(const Integer* left, const Integer* right, Integer* out,
-                    std::size_t count) {
-  return ElementLoop(left, right, out, count, DivideStep);
-}
-
-bool PortableRemainder(const Integer* left, const Integer* right, Integer* out,
-                       std::size_t count) {
-  return ElementLoop(left, right, out, count, RemainderStep);
+template <auto kStep>
+bool Portable(const Integer* left, const Integer* right, Integer* out,
+              std::size_t count) {
+  return ElementLoop(left, right, out, count, kStep);
 }
 
 std::int32_t PortableSum(const Integer* values, std::size_t count,
@@ -65,8 +46,14 @@ std::int32_t PortableDot(const Integer* left, const Integer* right,
 }
 
 constexpr Kernels kPortable = {
-    "portable",     PortableAdd,       PortableSubtract, PortableMultiply,
-    PortableDivide, PortableRemainder, PortableSum,      PortableDot,
+    "portable",
+    Portable<AddStep>,
+    Portable<SubtractStep>,
+    Portable<MultiplyStep>,
+    Portable<DivideStep>,
+    Portable<RemainderStep>,
+    PortableSum,
+    PortableDot,
 };
 
 }  // namespace

@@ -147,22 +147,13 @@ template <typename Op>
          failed;
 }
 
-struct Addition {
-  static constexpr auto Step = AddStep;
+template <bool kSubtract>
+struct Additive {
+  static constexpr auto Step = kSubtract ? SubtractStep : AddStep;
   [[gnu::target("avx2"), gnu::always_inline]] static __m256i Vector(
       __m256i a, __m256i b, __m256i& failures) {
-    const __m256i result = _mm256_add_epi32(a, b);
-    const __m256i fails = Beyond(result, kRange);
-    failures = _mm256_or_si256(failures, fails);
-    return OneWhere(fails, result);
-  }
-};
-
-struct Subtraction {
-  static constexpr auto Step = SubtractStep;
-  [[gnu::target("avx2"), gnu::always_inline]] static __m256i Vector(
-      __m256i a, __m256i b, __m256i& failures) {
-    const __m256i result = _mm256_sub_epi32(a, b);
+    const __m256i result =
+        kSubtract ? _mm256_sub_epi32(a, b) : _mm256_add_epi32(a, b);
     const __m256i fails = Beyond(result, kRange);
     failures = _mm256_or_si256(failures, fails);
     return OneWhere(fails, result);
@@ -194,29 +185,26 @@ struct Subtraction {
       Truncated(_mm256_castsi256_si128(a), _mm256_castsi256_si128(divisor)));
 }
 
-struct Division {
-  static constexpr auto Step = DivideStep;
+// The quotient, or for the remainder a - (a / b) b, with the sign of a;
+// |(a / b) b| <= |a| fits 32 bits. A zero divisor fails either.
+template <bool kRemainder>
+struct Divisive {
+  static constexpr auto Step = kRemainder ? RemainderStep : DivideStep;
   [[gnu::target("avx2"), gnu::always_inline]] static __m256i Vector(
       __m256i a, __m256i b, __m256i& failures) {
     const __m256i zero = _mm256_cmpeq_epi32(b, _mm256_setzero_si256());
     const __m256i quotient = Quotients(a, b, zero);
-    const __m256i fails = _mm256_or_si256(zero, Beyond(quotient, kNarrowLimit));
-    failures = _mm256_or_si256(failures, fails);
-    return OneWhere(fails, quotient);
-  }
-};
-
-// a - (a / b) b, with the sign of a; |(a / b) b| <= |a| fits 32 bits.
-struct Remainder {
-  static constexpr auto Step = RemainderStep;
-  [[gnu::target("avx2"), gnu::always_inline]] static __m256i Vector(
-      __m256i a, __m256i b, __m256i& failures) {
-    const __m256i zero = _mm256_cmpeq_epi32(b, _mm256_setzero_si256());
-    const __m256i quotient = Quotients(a, b, zero);
-    const __m256i result = _mm256_sub_epi32(
-        a, _mm256_mullo_epi32(quotient, _mm256_sub_epi32(b, zero)));
-    failures = _mm256_or_si256(failures, zero);
-    return OneWhere(zero, result);
+    if constexpr (kRemainder) {
+      failures = _mm256_or_si256(failures, zero);
+      return OneWhere(
+          zero, _mm256_sub_epi32(a, _mm256_mullo_epi32(
+                                        quotient, _mm256_sub_epi32(b, zero))));
+    } else {
+      const __m256i fails =
+          _mm256_or_si256(zero, Beyond(quotient, kNarrowLimit));
+      failures = _mm256_or_si256(failures, fails);
+      return OneWhere(fails, quotient);
+    }
   }
 };
 
@@ -449,11 +437,11 @@ template <typename Block>
 
 const Kernels kAvx2 = {
     "avx2",
-    Packed<Addition>,
-    Packed<Subtraction>,
+    Packed<Additive<false>>,
+    Packed<Additive<true>>,
     Multiply,
-    Quietly<Division>,
-    Quietly<Remainder>,
+    Quietly<Divisive<false>>,
+    Quietly<Divisive<true>>,
     Sum,
     Dot,
 };
