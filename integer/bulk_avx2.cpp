@@ -138,9 +138,19 @@ template <typename Op>
                                     Integer* out, std::size_t count) {
   __m256i failures = _mm256_setzero_si256();
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
+  // Two vectors a round, loads first, which both compilers schedule better.
+  for (; i + 16 <= count; i += 16) {
+    const __m256i a = LoadPacked(left + i);
+    const __m256i b = LoadPacked(right + i);
+    const __m256i c = LoadPacked(left + i + 8);
+    const __m256i d = LoadPacked(right + i + 8);
+    StorePacked(out + i, Op::Vector(a, b, failures));
+    StorePacked(out + i + 8, Op::Vector(c, d, failures));
+  }
+  if (i + 8 <= count) {
     StorePacked(out + i, Op::Vector(LoadPacked(left + i), LoadPacked(right + i),
                                     failures));
+    i += 8;
   }
   const bool failed = Any(failures);
   return ElementLoop(left + i, right + i, out + i, count - i, Op::Step) ||
