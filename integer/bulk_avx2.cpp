@@ -264,8 +264,9 @@ template <typename Op>
 // The reductions run in blocks. A block of n terms, each within
 // (1,000,000,000 - |total|) / n of zero, cannot take any partial sum out of
 // the range, so none of its steps fails and its wrapped vector sum is exact.
-// Blocks of kBlock terms, or of kPiece once a large block misses its bound;
-// a piece that misses too runs the scalar steps.
+// Blocks of kBlock terms. Where one misses its bound, a sum adds the terms
+// before the first group of 4 beyond it and a dot product tries pieces of
+// kPiece; the terms from there on run the scalar steps.
 constexpr std::size_t kBlock = 64;
 constexpr std::size_t kPiece = 8;
 
@@ -308,6 +309,30 @@ struct SumBlock {
     all = _mm_add_epi32(all, _mm_shuffle_epi32(all, 0xB1));
     total += _mm_cvtsi128_si32(all);
     return true;
+  }
+
+  // Where a block of kBlock terms misses its bound: adds the terms before
+  // the first group of 4 with one beyond that bound, which cannot leave the
+  // range either, and returns where that group starts.
+  [[gnu::target("avx2"), gnu::always_inline]] std::size_t Leading(
+      std::size_t at, std::int32_t& total) const {
+    const __m256i bound =
+        _mm256_set1_epi32(static_cast<std::int32_t>(Room(total) / kBlock));
+    __m256i sum = _mm256_setzero_si256();
+    std::size_t k = 0;
+    for (; k < kBlock; k += 4) {
+      const __m256i v = LoadWide(values + at + k);
+      if (Any(_mm256_cmpgt_epi32(_mm256_abs_epi32(v), bound))) {
+        break;
+      }
+      sum = _mm256_add_epi32(sum, v);
+    }
+    // The even lanes hold the sums; the odd ones stay 0.
+    __m128i all = _mm_add_epi32(_mm256_castsi256_si128(sum),
+                                _mm256_extracti128_si256(sum, 1));
+    all = _mm_add_epi32(all, _mm_shuffle_epi32(all, 0x4E));
+    total += _mm_cvtsi128_si32(all);
+    return at + k;
   }
 };
 
@@ -374,16 +399,21 @@ struct DotBlock {
 };
 
 // Adds blocks from `at` on to `total` while they keep within their bounds;
-// returns where it stopped: at the first piece that misses its bound, or
-// with fewer than a piece left.
+// returns where it stopped: where a sum's block or a piece misses its bound,
+// or with fewer than a piece left.
 template <typename Block>
 [[gnu::target("avx2")]] std::size_t Blocks(const Block& block, std::size_t at,
                                            std::size_t count,
                                            std::int32_t& total) {
   while (count - at >= kPiece) {
-    if (count - at >= kBlock && block.Try(at, kBlock, total)) {
-      at += kBlock;
-      continue;
+    if (count - at >= kBlock) {
+      if (block.Try(at, kBlock, total)) {
+        at += kBlock;
+        continue;
+      }
+      if constexpr (requires { block.Leading(at, total); }) {
+        return block.Leading(at, total);
+      }
     }
     const std::size_t end = at + std::min(count - at, kBlock) / kPiece * kPiece;
     for (; at < end; at += kPiece) {
