@@ -303,7 +303,7 @@ std::vector<std::vector<std::int32_t>> Sequences() {
   const auto uniform = [&random](std::int32_t low, std::int32_t high) {
     return std::uniform_int_distribution<std::int32_t>(low, high)(random);
   };
-  std::vector<std::vector<std::int32_t>> sequences(6);
+  std::vector<std::vector<std::int32_t>> sequences(7);
   for (int i = 0; i < 700; ++i) {
     // Climbs past the upper limit, then the lower one, and again.
     sequences[0].push_back(i % 200 < 100 ? 30'000'000 : -30'000'000);
@@ -324,6 +324,9 @@ std::vector<std::vector<std::int32_t>> Sequences() {
                                   ? uniform(124'999'990, 125'000'010)
                                   : uniform(15'624'990, 15'625'010);
     sequences[5].push_back(uniform(0, 1) == 0 ? size : -size);
+    // Of one sign, just beyond what a block of 64 may hold at a sum near 0:
+    // 64 of them leave the range.
+    sequences[6].push_back(15'700'000);
   }
   return sequences;
 }
