@@ -26,11 +26,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <span>
 #include <sstream>
@@ -38,7 +38,6 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
-#include <utility>
 #include <vector>
 #include <version>
 
@@ -106,226 +105,93 @@ class Random {
 
 // Array workloads --------------------------------------------------------
 //
-// Operands are chosen so that the raw int32_t code never overflows (sums
-// and products fit 32 bits, no divisor is 0, raw reductions add unsigned):
-// every variant runs on the same numbers.
+// Each workload is a struct: kName, how many input arrays it reads, how its
+// rows are made, what the operators give for a row, and its variants. The
+// operands are chosen so that the raw int32_t code never overflows (sums and
+// products fit 32 bits, no divisor is 0, raw reductions add unsigned): every
+// variant runs on the same numbers. Every variant takes the four input
+// arrays and the output, and uses those its workload needs.
 
-enum class Workload { kAdd, kSubtract, kMultiply, kDivide, kSum, kDot, kAxpyDiv };
+constexpr std::int64_t kInCache = 1024;
+constexpr std::int64_t kAtMemory = std::int64_t{8} << 20U;
 
-constexpr std::size_t kInCache = 1024;
-constexpr std::size_t kAtMemory = std::size_t{8} << 20U;
+using Row = std::array<std::int32_t, 4>;  // Operands a, b, c, d.
+
+using In = const std::int32_t* __restrict;
+using Out = std::int32_t* __restrict;
+using Ints = std::span<const Integer>;
+using IntsOut = std::span<Integer>;
 
 struct Result {
   std::int32_t total = 0;  // A reduction's value.
   bool failed = false;     // The builtins' own flag.
 };
 
-// The rows of one workload, as int32_t, shared by every variant.
-struct Rows {
-  std::vector<std::int32_t> a, b, c, d;
-  std::vector<std::size_t> failing;  // Rows whose result is a NaN result.
-};
-
-// One row of operands: passing, or (where `fail`) made to fail.
-struct Row {
-  std::int32_t a = 0, b = 0, c = 0, d = 0;
-};
-
-Row MakeRow(Workload workload, bool fail, Random& random, const Integer& sum) {
-  switch (workload) {
-    case Workload::kAdd:
-    case Workload::kSubtract: {
-      if (!fail) {
-        return {random.Signed(0, 450'000'000), random.Signed(0, 450'000'000)};
-      }
-      // Both beyond 600,000,000, with the signs that leave the range.
-      const std::int32_t sign = random.Signed(1, 1);
-      const std::int32_t other = workload == Workload::kAdd ? sign : -sign;
-      return {sign * random.Uniform(600'000'000, kRange),
-              other * random.Uniform(600'000'000, kRange)};
-    }
-    case Workload::kMultiply:
-    case Workload::kDot:
-      if (fail) {
-        return {random.Signed(20'000, 30'000), random.Signed(20'000, 30'000)};
-      }
-      return workload == Workload::kDot
-                 ? Row{random.Signed(0, 300), random.Signed(0, 300)}
-                 : Row{random.Signed(0, 10'000), random.Signed(0, 10'000)};
-    case Workload::kDivide:
-      // A quotient beyond the narrow limit; no divisor is 0.
-      return fail ? Row{random.Signed(500'000'000, kRange), random.Signed(1, 4)}
-                  : Row{random.Signed(0, kRange), random.Signed(10, kRange)};
-    case Workload::kSum:
-      // A term that takes the running sum out of the range.
-      return {fail ? (sum.value() >= 0 ? kRange : -kRange)
-                   : random.Signed(0, 1'000)};
-    case Workload::kAxpyDiv:
-      // a*b beyond the narrow limit when failing; (a*b + c) / d within it
-      // otherwise.
-      return fail ? Row{random.Signed(20'000, 30'000),
-                        random.Signed(20'000, 30'000),
-                        random.Signed(0, 900'000'000), random.Signed(10, 1'000)}
-                  : Row{random.Signed(0, 10'000), random.Signed(0, 10'000),
-                        random.Signed(0, 900'000'000), random.Signed(10, 1'000)};
+// The four element-wise operations, as each variant writes one element, and
+// their rows: passing, or (where `fail`) made to fail.
+Row AddOrSubtractRow(bool fail, bool add, Random& random) {
+  if (!fail) {
+    return {random.Signed(0, 450'000'000), random.Signed(0, 450'000'000)};
   }
-  return {};
+  // Both beyond 600,000,000, with the signs that leave the range.
+  const std::int32_t sign = random.Signed(1, 1);
+  const std::int32_t other = add ? sign : -sign;
+  return {sign * random.Uniform(600'000'000, kRange),
+          other * random.Uniform(600'000'000, kRange)};
 }
 
-// What the operators give for one row, and the running sum after it.
-Integer Expected(Workload workload, const Row& row, Integer& sum) {
-  const Integer a(row.a);
-  const Integer b(row.b);
-  switch (workload) {
-    case Workload::kAdd:
-      return a + b;
-    case Workload::kSubtract:
-      return a - b;
-    case Workload::kMultiply:
-      return a * b;
-    case Workload::kDivide:
-      return a / b;
-    case Workload::kSum:
-      return sum += a;
-    case Workload::kDot:
-      return sum += a * b;
-    case Workload::kAxpyDiv:
-      return (a * b + Integer(row.c)) / Integer(row.d);
-  }
-  return {};
-}
-
-bool Reduces(Workload workload) {
-  return workload == Workload::kSum || workload == Workload::kDot;
-}
-
-Row RowAt(const Rows& rows, std::size_t i) {
-  const auto at = [i](const std::vector<std::int32_t>& v) {
-    return v.empty() ? 0 : v[i];
-  };
-  return {at(rows.a), at(rows.b), at(rows.c), at(rows.d)};
-}
-
-std::size_t Inputs(Workload workload) {
-  switch (workload) {
-    case Workload::kSum:
-      return 1;
-    case Workload::kAxpyDiv:
-      return 4;
-    default:
-      return 2;
-  }
-}
-
-// The rows of a workload, at least `n` of them, made once: the first n rows
-// are the same whatever the size asked for.
-const Rows& RowsOf(Workload workload, bool failing, std::size_t n) {
-  static std::map<std::pair<Workload, bool>, Rows> made;
-  Rows& rows = made[{workload, failing}];
-  if (rows.a.size() >= n) {
-    return rows;
-  }
-  rows = Rows();
-  std::vector<std::int32_t>* const columns[] = {&rows.a, &rows.b, &rows.c,
-                                                &rows.d};
-  Random random(0x5eed0000U + static_cast<std::uint64_t>(workload) * 2 +
-                (failing ? 1 : 0));
-  Integer sum;
-  checked::nan = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Row row = MakeRow(workload, failing && random.Rarely(), random, sum);
-    const std::int32_t values[] = {row.a, row.b, row.c, row.d};
-    for (std::size_t k = 0; k < Inputs(workload); ++k) {
-      columns[k]->push_back(values[k]);
-    }
-    static_cast<void>(Expected(workload, row, sum));
-    if (checked::nan) {
-      rows.failing.push_back(i);
-      checked::nan = false;
-    }
-  }
-  return rows;
-}
-
-// Five arrays of one storage type in one block, reused by every run. Each
-// starts 640 bytes further into its page than the one before, so that no
-// two have addresses that agree in their low 12 bits (which the processor
-// would take for a dependence of a load on an earlier store).
-template <typename T>
-class Arrays {
- public:
-  static constexpr std::size_t kCount = 5;  // Four inputs and the output.
-
-  // Array k takes operand k of the first n rows; the last is the output.
-  void Fill(const Rows& rows, std::size_t n) {
-    const std::size_t stride = n + 640 / sizeof(T);
-    if (block_.size() < kCount * stride + 4096 / sizeof(T)) {
-      block_ = std::vector<T>(kCount * stride + 4096 / sizeof(T));
-    }
-    void* start = block_.data();
-    std::size_t space = block_.size() * sizeof(T);
-    T* const first = static_cast<T*>(
-        std::align(4096, kCount * stride * sizeof(T), start, space));
-    const std::vector<std::int32_t>* const columns[] = {&rows.a, &rows.b,
-                                                        &rows.c, &rows.d};
-    for (std::size_t k = 0; k < kCount; ++k) {
-      arrays_[k] = first + k * stride;
-      if (k < 4 && !columns[k]->empty()) {
-        std::copy_n(columns[k]->begin(), n, arrays_[k]);
-      }
-    }
-    n_ = n;
-  }
-
-  [[nodiscard]] const T* In(std::size_t k) const { return arrays_[k]; }
-  [[nodiscard]] std::span<const T> Span(std::size_t k) const {
-    return {arrays_[k], n_};
-  }
-  [[nodiscard]] T* Out() const { return arrays_[kCount - 1]; }
-  [[nodiscard]] std::span<T> OutSpan() const { return {Out(), n_}; }
-  [[nodiscard]] std::size_t Size() const { return n_; }
-
- private:
-  std::vector<T> block_;
-  T* arrays_[kCount] = {};
-  std::size_t n_ = 0;
-};
-
-using Raw = Arrays<std::int32_t>;
-using Objects = Arrays<Integer>;
-
-std::int32_t ValueOf(std::int32_t value) { return value; }
-std::int32_t ValueOf(const Integer& value) { return value.value(); }
-
-// The variants ------------------------------------------------------------
-
-// Element-wise operations, as each variant writes them.
 struct Add {
-  static std::int32_t Raw(std::int32_t l, std::int32_t r) { return l + r; }
+  static constexpr const char* kName = "add";
+  static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
+    return AddOrSubtractRow(fail, true, random);
+  }
+  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) { return l + r; }
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     return __builtin_add_overflow(l, r, &out) || Outside(out, kRange);
   }
   static Integer Checked(const Integer& l, const Integer& r) { return l + r; }
+  static void Kernel(Ints l, Ints r, IntsOut out) { checked::add(l, r, out); }
 };
 
 struct Subtract {
-  static std::int32_t Raw(std::int32_t l, std::int32_t r) { return l - r; }
+  static constexpr const char* kName = "subtract";
+  static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
+    return AddOrSubtractRow(fail, false, random);
+  }
+  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) { return l - r; }
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     return __builtin_sub_overflow(l, r, &out) || Outside(out, kRange);
   }
   static Integer Checked(const Integer& l, const Integer& r) { return l - r; }
+  static void Kernel(Ints l, Ints r, IntsOut out) {
+    checked::subtract(l, r, out);
+  }
 };
 
 struct Multiply {
-  static std::int32_t Raw(std::int32_t l, std::int32_t r) { return l * r; }
+  static constexpr const char* kName = "multiply";
+  static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
+    return fail ? Row{random.Signed(20'000, 30'000), random.Signed(20'000, 30'000)}
+                : Row{random.Signed(0, 10'000), random.Signed(0, 10'000)};
+  }
+  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) { return l * r; }
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     return __builtin_mul_overflow(l, r, &out) || Outside(out, kNarrow);
   }
   static Integer Checked(const Integer& l, const Integer& r) { return l * r; }
+  static void Kernel(Ints l, Ints r, IntsOut out) {
+    checked::multiply(l, r, out);
+  }
 };
 
 struct Divide {
-  static std::int32_t Raw(std::int32_t l, std::int32_t r) { return l / r; }
+  static constexpr const char* kName = "divide";
+  // A quotient beyond the narrow limit when failing; no divisor is 0.
+  static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
+    return fail ? Row{random.Signed(500'000'000, kRange), random.Signed(1, 4)}
+                : Row{random.Signed(0, kRange), random.Signed(10, kRange)};
+  }
+  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) { return l / r; }
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     if (r == 0) {
       return true;
@@ -334,210 +200,358 @@ struct Divide {
     return Outside(out, kNarrow);
   }
   static Integer Checked(const Integer& l, const Integer& r) { return l / r; }
+  static void Kernel(Ints l, Ints r, IntsOut out) {
+    checked::divide(l, r, out);
+  }
 };
 
-template <typename Op, int kCopy>
-[[gnu::noinline]] void RawLoop(const std::int32_t* __restrict left,
-                               const std::int32_t* __restrict right,
-                               std::int32_t* __restrict out, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    out[i] = Op::Raw(left[i], right[i]);
-  }
-}
-
+// out[i] = a[i] OP b[i], where Op is one of the four above.
 template <typename Op>
-[[gnu::noinline]] bool BuiltinLoop(const std::int32_t* __restrict left,
-                                   const std::int32_t* __restrict right,
-                                   std::int32_t* __restrict out,
-                                   std::size_t n) {
-  bool failed = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::int32_t result = 0;
-    if (Op::Builtin(left[i], right[i], result)) {
-      result = 1;
-      failed = true;
-    }
-    out[i] = result;
-  }
-  return failed;
-}
+struct ElementWise : Op {
+  static constexpr std::size_t kInputs = 2;
+  static constexpr bool kReduces = false;
 
-template <typename Op>
-[[gnu::noinline]] void IntegerLoop(std::span<const Integer> left,
-                                   std::span<const Integer> right,
-                                   std::span<Integer> out) {
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = Op::Checked(left[i], right[i]);
+  static Integer Expected(const Row& row, Integer& /*sum*/) {
+    return Op::Checked(row[0], row[1]);
   }
-}
 
-// Reductions and (a*b + c) / d. The raw reductions add unsigned, which is
-// the code int32_t's would be, without its overflow.
-template <int kCopy>
-[[gnu::noinline]] std::int32_t RawSum(const std::int32_t* __restrict values,
+  template <int kCopy>
+  [[gnu::noinline]] static Result Raw(In a, In b, In /*c*/, In /*d*/, Out out,
                                       std::size_t n) {
-  std::uint32_t sum = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    sum += static_cast<std::uint32_t>(values[i]);
-  }
-  return static_cast<std::int32_t>(sum);
-}
-
-[[gnu::noinline]] Result BuiltinSum(const std::int32_t* __restrict values,
-                                    std::size_t n) {
-  Result result;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (__builtin_add_overflow(result.total, values[i], &result.total) ||
-        Outside(result.total, kRange)) {
-      result.total = 1;
-      result.failed = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = Op::Unchecked(a[i], b[i]);
     }
+    return {};
   }
-  return result;
-}
 
-[[gnu::noinline]] Integer IntegerSum(std::span<const Integer> values) {
+  [[gnu::noinline]] static Result Builtins(In a, In b, In /*c*/, In /*d*/,
+                                           Out out, std::size_t n) {
+    Result result;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::int32_t value = 0;
+      if (Op::Builtin(a[i], b[i], value)) {
+        value = 1;
+        result.failed = true;
+      }
+      out[i] = value;
+    }
+    return result;
+  }
+
+  [[gnu::noinline]] static Result Loop(Ints a, Ints b, Ints /*c*/,
+                                       Ints /*d*/, IntsOut out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      out[i] = Op::Checked(a[i], b[i]);
+    }
+    return {};
+  }
+
+  static Result Bulk(Ints a, Ints b, Ints /*c*/, Ints /*d*/, IntsOut out) {
+    Op::Kernel(a, b, out);
+    return {};
+  }
+};
+
+// The reductions: the raw ones add unsigned, which is the code int32_t's
+// would be, without its overflow.
+struct Sum {
+  static constexpr const char* kName = "sum";
+  static constexpr std::size_t kInputs = 1;
+  static constexpr bool kReduces = true;
+
+  // Failing: a term that takes the running sum out of the range.
+  static Row Make(bool fail, Random& random, const Integer& sum) {
+    return {fail ? (sum.value() >= 0 ? kRange : -kRange)
+                 : random.Signed(0, 1'000)};
+  }
+  static Integer Expected(const Row& row, Integer& sum) {
+    return sum += Integer(row[0]);
+  }
+
+  template <int kCopy>
+  [[gnu::noinline]] static Result Raw(In values, In /*b*/, In /*c*/,
+                                      In /*d*/, Out /*out*/, std::size_t n) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      sum += static_cast<std::uint32_t>(values[i]);
+    }
+    return {static_cast<std::int32_t>(sum)};
+  }
+
+  [[gnu::noinline]] static Result Builtins(In values, In /*b*/, In /*c*/,
+                                           In /*d*/, Out /*out*/,
+                                           std::size_t n) {
+    Result result;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (__builtin_add_overflow(result.total, values[i], &result.total) ||
+          Outside(result.total, kRange)) {
+        result.total = 1;
+        result.failed = true;
+      }
+    }
+    return result;
+  }
+
+  // As a user writes it: a function that returns the Integer.
+  [[gnu::noinline]] static Integer Of(Ints values) {
+    Integer sum;
+    for (const Integer& value : values) {
+      // cppcheck-suppress useStlAlgorithm ; the loop is what is measured
+      sum += value;
+    }
+    return sum;
+  }
+  static Result Loop(Ints values, Ints /*b*/, Ints /*c*/, Ints /*d*/,
+                     IntsOut /*out*/) {
+    return {Of(values).value()};
+  }
+
+  static Result Bulk(Ints values, Ints /*b*/, Ints /*c*/, Ints /*d*/,
+                     IntsOut /*out*/) {
+    return {checked::sum(values).value()};
+  }
+};
+
+struct Dot {
+  static constexpr const char* kName = "dot";
+  static constexpr std::size_t kInputs = 2;
+  static constexpr bool kReduces = true;
+
+  static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
+    return fail ? Row{random.Signed(20'000, 30'000), random.Signed(20'000, 30'000)}
+                : Row{random.Signed(0, 300), random.Signed(0, 300)};
+  }
+  static Integer Expected(const Row& row, Integer& sum) {
+    return sum += Integer(row[0]) * Integer(row[1]);
+  }
+
+  template <int kCopy>
+  [[gnu::noinline]] static Result Raw(In a, In b, In /*c*/, In /*d*/,
+                                      Out /*out*/, std::size_t n) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      sum += static_cast<std::uint32_t>(a[i]) * static_cast<std::uint32_t>(b[i]);
+    }
+    return {static_cast<std::int32_t>(sum)};
+  }
+
+  [[gnu::noinline]] static Result Builtins(In a, In b, In /*c*/, In /*d*/,
+                                           Out /*out*/, std::size_t n) {
+    Result result;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::int32_t product = 0;
+      if (Multiply::Builtin(a[i], b[i], product)) {
+        product = 1;
+        result.failed = true;
+      }
+      if (Add::Builtin(result.total, product, result.total)) {
+        result.total = 1;
+        result.failed = true;
+      }
+    }
+    return result;
+  }
+
+  [[gnu::noinline]] static Integer Of(Ints a, Ints b) {
+    Integer sum;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      sum += a[i] * b[i];
+    }
+    return sum;
+  }
+  static Result Loop(Ints a, Ints b, Ints /*c*/, Ints /*d*/, IntsOut /*out*/) {
+    return {Of(a, b).value()};
+  }
+
+  static Result Bulk(Ints a, Ints b, Ints /*c*/, Ints /*d*/, IntsOut /*out*/) {
+    return {checked::dot(a, b).value()};
+  }
+};
+
+// out[i] = (a[i]*b[i] + c[i]) / d[i].
+struct AxpyDiv {
+  static constexpr const char* kName = "axpy_div";
+  static constexpr std::size_t kInputs = 4;
+  static constexpr bool kReduces = false;
+
+  // a*b beyond the narrow limit when failing; (a*b + c) / d within it
+  // otherwise.
+  static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
+    return fail ? Row{random.Signed(20'000, 30'000),
+                      random.Signed(20'000, 30'000),
+                      random.Signed(0, 900'000'000), random.Signed(10, 1'000)}
+                : Row{random.Signed(0, 10'000), random.Signed(0, 10'000),
+                      random.Signed(0, 900'000'000), random.Signed(10, 1'000)};
+  }
+  static Integer Expected(const Row& row, Integer& /*sum*/) {
+    return (Integer(row[0]) * Integer(row[1]) + Integer(row[2])) /
+           Integer(row[3]);
+  }
+
+  template <int kCopy>
+  [[gnu::noinline]] static Result Raw(In a, In b, In c, In d, Out out,
+                                      std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = (a[i] * b[i] + c[i]) / d[i];
+    }
+    return {};
+  }
+
+  [[gnu::noinline]] static Result Builtins(In a, In b, In c, In d, Out out,
+                                           std::size_t n) {
+    Result result;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::int32_t value = 0;
+      if (Multiply::Builtin(a[i], b[i], value)) {
+        value = 1;
+        result.failed = true;
+      }
+      if (Add::Builtin(value, c[i], value)) {
+        value = 1;
+        result.failed = true;
+      }
+      if (Divide::Builtin(value, d[i], value)) {
+        value = 1;
+        result.failed = true;
+      }
+      out[i] = value;
+    }
+    return result;
+  }
+
+  [[gnu::noinline]] static Result Loop(Ints a, Ints b, Ints c, Ints d,
+                                       IntsOut out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      out[i] = (a[i] * b[i] + c[i]) / d[i];
+    }
+    return {};
+  }
+
+  static Result Bulk(Ints a, Ints b, Ints c, Ints d, IntsOut out) {
+    checked::multiply(a, b, out);
+    checked::add(out, c, out);
+    checked::divide(out, d, out);
+    return {};
+  }
+};
+
+// The rows of one workload, kAtMemory of them, as int32_t, shared by every
+// variant: a column per input, and the rows whose result is a NaN result.
+struct Rows {
+  std::vector<std::int32_t> columns[4];
+  std::vector<std::size_t> failing;
+};
+
+template <typename W>
+Rows MakeRows(bool failing) {
+  Rows rows;
+  Random random(failing ? 0x5eed0001U : 0x5eed0000U);
   Integer sum;
-  for (const Integer& value : values) {
-    // cppcheck-suppress useStlAlgorithm ; the loop is what is measured
-    sum += value;
-  }
-  return sum;
-}
-
-template <int kCopy>
-[[gnu::noinline]] std::int32_t RawDot(const std::int32_t* __restrict left,
-                                      const std::int32_t* __restrict right,
-                                      std::size_t n) {
-  std::uint32_t sum = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    sum += static_cast<std::uint32_t>(left[i]) *
-           static_cast<std::uint32_t>(right[i]);
-  }
-  return static_cast<std::int32_t>(sum);
-}
-
-[[gnu::noinline]] Result BuiltinDot(const std::int32_t* __restrict left,
-                                    const std::int32_t* __restrict right,
-                                    std::size_t n) {
-  Result result;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::int32_t product = 0;
-    if (__builtin_mul_overflow(left[i], right[i], &product) ||
-        Outside(product, kNarrow)) {
-      product = 1;
-      result.failed = true;
+  checked::nan = false;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kAtMemory); ++i) {
+    const Row row = W::Make(failing && random.Rarely(), random, sum);
+    for (std::size_t k = 0; k < W::kInputs; ++k) {
+      rows.columns[k].push_back(row[k]);
     }
-    if (__builtin_add_overflow(result.total, product, &result.total) ||
-        Outside(result.total, kRange)) {
-      result.total = 1;
-      result.failed = true;
+    static_cast<void>(W::Expected(row, sum));
+    if (checked::nan) {
+      rows.failing.push_back(i);
+      checked::nan = false;
     }
   }
-  return result;
+  return rows;
 }
 
-[[gnu::noinline]] Integer IntegerDot(std::span<const Integer> left,
-                                     std::span<const Integer> right) {
-  Integer sum;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    sum += left[i] * right[i];
-  }
-  return sum;
+// Made once, on first use.
+template <typename W>
+const Rows& RowsOf(bool failing) {
+  static const Rows rows[] = {MakeRows<W>(false), MakeRows<W>(true)};
+  return rows[failing ? 1 : 0];
 }
 
-template <int kCopy>
-[[gnu::noinline]] void RawAxpyDiv(const std::int32_t* __restrict a,
-                                  const std::int32_t* __restrict b,
-                                  const std::int32_t* __restrict c,
-                                  const std::int32_t* __restrict d,
-                                  std::int32_t* __restrict out, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    out[i] = (a[i] * b[i] + c[i]) / d[i];
-  }
-}
+// Five arrays of one storage type in one block, reused by every run: the
+// four inputs and the output. Each starts 640 bytes further into its page
+// than the one before, so that no two have addresses that agree in their
+// low 12 bits (which the processor would take for a dependence of a load on
+// an earlier store).
+template <typename T>
+class Arrays {
+ public:
+  static constexpr std::size_t kCount = 5;
 
-[[gnu::noinline]] bool BuiltinAxpyDiv(const std::int32_t* __restrict a,
-                                      const std::int32_t* __restrict b,
-                                      const std::int32_t* __restrict c,
-                                      const std::int32_t* __restrict d,
-                                      std::int32_t* __restrict out,
-                                      std::size_t n) {
-  bool failed = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::int32_t value = 0;
-    if (Multiply::Builtin(a[i], b[i], value)) {
-      value = 1;
-      failed = true;
+  // Array k takes operand k of the first n rows.
+  void Fill(const Rows& rows, std::size_t n) {
+    const std::size_t stride = n + 640 / sizeof(T);
+    block_.resize(std::max(block_.size(), kCount * stride + 4096 / sizeof(T)));
+    void* start = block_.data();
+    std::size_t space = block_.size() * sizeof(T);
+    T* const first = static_cast<T*>(
+        std::align(4096, kCount * stride * sizeof(T), start, space));
+    for (std::size_t k = 0; k < kCount; ++k) {
+      at_[k] = first + k * stride;
+      if (k < 4 && !rows.columns[k].empty()) {
+        std::copy_n(rows.columns[k].begin(), n, at_[k]);
+      }
     }
-    if (Add::Builtin(value, c[i], value)) {
-      value = 1;
-      failed = true;
-    }
-    if (Divide::Builtin(value, d[i], value)) {
-      value = 1;
-      failed = true;
-    }
-    out[i] = value;
+    n_ = n;
   }
-  return failed;
+
+  [[nodiscard]] T* At(std::size_t k) const { return at_[k]; }
+  [[nodiscard]] std::span<T> Span(std::size_t k) const { return {at_[k], n_}; }
+  [[nodiscard]] std::size_t Size() const { return n_; }
+
+ private:
+  std::vector<T> block_;
+  T* at_[kCount] = {};
+  std::size_t n_ = 0;
+};
+
+// One for each storage type, shared by every benchmark.
+template <typename T>
+Arrays<T>& ArraysOf() {
+  static Arrays<T> arrays;
+  return arrays;
 }
 
-[[gnu::noinline]] void IntegerAxpyDiv(std::span<const Integer> a,
-                                      std::span<const Integer> b,
-                                      std::span<const Integer> c,
-                                      std::span<const Integer> d,
-                                      std::span<Integer> out) {
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = (a[i] * b[i] + c[i]) / d[i];
+enum class Variant { kRaw, kRawAgain, kBuiltins, kLoop, kBulk };
+
+// Raw and builtins store int32_t, the others Integer.
+template <Variant V>
+using Storage =
+    std::conditional_t<V == Variant::kLoop || V == Variant::kBulk, Integer,
+                       std::int32_t>;
+
+// One run of variant V of workload W over the arrays.
+template <typename W, Variant V>
+Result Run(const Arrays<Storage<V>>& x) {
+  if constexpr (V == Variant::kRaw) {
+    return W::template Raw<0>(x.At(0), x.At(1), x.At(2), x.At(3), x.At(4),
+                              x.Size());
+  } else if constexpr (V == Variant::kRawAgain) {
+    return W::template Raw<1>(x.At(0), x.At(1), x.At(2), x.At(3), x.At(4),
+                              x.Size());
+  } else if constexpr (V == Variant::kBuiltins) {
+    return W::Builtins(x.At(0), x.At(1), x.At(2), x.At(3), x.At(4), x.Size());
+  } else if constexpr (V == Variant::kLoop) {
+    return W::Loop(x.Span(0), x.Span(1), x.Span(2), x.Span(3), x.Span(4));
+  } else {
+    return W::Bulk(x.Span(0), x.Span(1), x.Span(2), x.Span(3), x.Span(4));
   }
 }
 
-void BulkAxpyDiv(std::span<const Integer> a, std::span<const Integer> b,
-                 std::span<const Integer> c, std::span<const Integer> d,
-                 std::span<Integer> out) {
-  checked::multiply(a, b, out);
-  checked::add(out, c, out);
-  checked::divide(out, d, out);
-}
+std::int32_t ValueOf(std::int32_t value) { return value; }
+std::int32_t ValueOf(const Integer& value) { return value.value(); }
 
-// One variant of every workload, as it runs over the arrays.
-template <typename Storage>
-using Run = Result (*)(const Storage&);
-
-template <typename Op, int kCopy>
-Result RawElementWise(const Raw& x) {
-  RawLoop<Op, kCopy>(x.In(0), x.In(1), x.Out(), x.Size());
-  return {};
-}
-template <typename Op>
-Result BuiltinElementWise(const Raw& x) {
-  return {0, BuiltinLoop<Op>(x.In(0), x.In(1), x.Out(), x.Size())};
-}
-template <typename Op>
-Result LoopElementWise(const Objects& x) {
-  IntegerLoop<Op>(x.Span(0), x.Span(1), x.OutSpan());
-  return {};
-}
-template <auto kKernel>
-Result BulkElementWise(const Objects& x) {
-  kKernel(x.Span(0), x.Span(1), x.OutSpan());
-  return {};
-}
-
-// Registration ------------------------------------------------------------
-
-// Runs `run` over the arrays in `storage`; checks it against the operators
-// in cache. `checks_flag`: the variant reports failures (raw does not).
-template <typename Storage>
-void TimeArrays(benchmark::State& state, Workload workload, Run<Storage> run,
-                bool checks_flag) {
-  static Storage storage;
+// Times variant V of W over n = range(0) rows, failing or not (range(1));
+// then, in cache, checks it against the operators.
+template <typename W, Variant V>
+void TimeArrays(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
-  const Rows& rows = RowsOf(workload, state.range(1) != 0, n);
-  storage.Fill(rows, n);
+  const Rows& rows = RowsOf<W>(state.range(1) != 0);
+  Arrays<Storage<V>>& arrays = ArraysOf<Storage<V>>();
+  arrays.Fill(rows, n);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(run(storage));
+    benchmark::DoNotOptimize(Run<W, V>(arrays));
     benchmark::ClobberMemory();
   }
   const auto failing = static_cast<std::size_t>(
@@ -546,171 +560,105 @@ void TimeArrays(benchmark::State& state, Workload workload, Run<Storage> run,
   const auto items = state.iterations() * static_cast<std::int64_t>(n);
   state.SetItemsProcessed(items);
   state.SetBytesProcessed(
-      items *
-      static_cast<std::int64_t>(
-          (Inputs(workload) + (Reduces(workload) ? 0 : 1)) *
-          sizeof(*storage.Out())));
+      items * static_cast<std::int64_t>((W::kInputs + (W::kReduces ? 0 : 1)) *
+                                        sizeof(Storage<V>)));
   state.counters["failing"] =
       static_cast<double>(failing) / static_cast<double>(n);
-  if (n > kInCache || (!checks_flag && failing > 0)) {
+
+  // Raw reports no failures, and its results agree only where none fail.
+  constexpr bool kChecksFlag = V != Variant::kRaw && V != Variant::kRawAgain;
+  if (n > kInCache || (!kChecksFlag && failing > 0)) {
     return;
   }
   checked::nan = false;
-  const Result result = run(storage);
+  const Result result = Run<W, V>(arrays);
   const bool flag = result.failed || checked::nan;
   checked::nan = false;
   Integer sum;
-  bool agrees = !checks_flag || flag == (failing > 0);
+  bool agrees = !kChecksFlag || flag == (failing > 0);
   for (std::size_t i = 0; i < n; ++i) {
-    const Integer expected = Expected(workload, RowAt(rows, i), sum);
-    if (!Reduces(workload)) {
-      agrees = agrees && ValueOf(storage.Out()[i]) == expected.value();
+    Row row{};
+    for (std::size_t k = 0; k < W::kInputs; ++k) {
+      row[k] = rows.columns[k][i];
     }
+    const Integer expected = W::Expected(row, sum);
+    agrees = agrees && (W::kReduces ||
+                        ValueOf(arrays.At(4)[i]) == expected.value());
   }
-  if (Reduces(workload)) {
-    agrees = agrees && result.total == sum.value();
-  }
+  agrees = agrees && (!W::kReduces || result.total == sum.value());
   checked::nan = false;
   if (!agrees) {
     state.SkipWithError("the results or the flag differ from the operators'");
   }
 }
 
-template <typename Storage>
-void RegisterArray(const std::string& workload_name, Workload workload,
-                   const std::string& variant, Run<Storage> run,
-                   bool checks_flag) {
-  std::string name = "array/";
-  name += workload_name;
-  name += '/';
-  name += variant;
-  for (const std::size_t n : {kInCache, kAtMemory}) {
-    benchmark::internal::Benchmark* const benchmark =
-        benchmark::RegisterBenchmark(
-            name.c_str(),
-            [workload, run, checks_flag](benchmark::State& state) {
-              TimeArrays<Storage>(state, workload, run, checks_flag);
-            })
-            ->Args({static_cast<std::int64_t>(n), 0})
-            ->Args({static_cast<std::int64_t>(n), 1})
-            ->ArgNames({"n", "fail"});
-    // In cache, 30 ms a repetition, however fast the variant; at memory
-    // size, two passes (16 Mi elements).
-    if (n == kInCache) {
-      benchmark->MinTime(0.03);
-    } else {
-      benchmark->Iterations(2);
-    }
-  }
+// In cache, 30 ms a repetition, however fast the variant; at memory size,
+// two passes (16 Mi elements).
+template <typename W, Variant V>
+void RegisterArray(const char* variant) {
+  const std::string name = std::string("array/") + W::kName + "/" + variant;
+  benchmark::RegisterBenchmark(name.c_str(), TimeArrays<W, V>)
+      ->ArgsProduct({{kInCache}, {0, 1}})
+      ->ArgNames({"n", "fail"})
+      ->MinTime(0.03);
+  benchmark::RegisterBenchmark(name.c_str(), TimeArrays<W, V>)
+      ->ArgsProduct({{kAtMemory}, {0, 1}})
+      ->ArgNames({"n", "fail"})
+      ->Iterations(2);
 }
 
-template <typename Op>
-void RegisterElementWise(const std::string& name, Workload workload,
-                         Run<Objects> bulk) {
-  RegisterArray<Raw>(name, workload, "raw", RawElementWise<Op, 0>, false);
-  RegisterArray<Raw>(name, workload, "raw_again", RawElementWise<Op, 1>,
-                     false);
-  RegisterArray<Raw>(name, workload, "builtins", BuiltinElementWise<Op>, true);
-  RegisterArray<Objects>(name, workload, "loop", LoopElementWise<Op>, true);
-  RegisterArray<Objects>(name, workload, "bulk", bulk, true);
-}
-
-template <int kCopy>
-Result RawSumRun(const Raw& x) {
-  return {RawSum<kCopy>(x.In(0), x.Size())};
-}
-template <int kCopy>
-Result RawDotRun(const Raw& x) {
-  return {RawDot<kCopy>(x.In(0), x.In(1), x.Size())};
-}
-template <int kCopy>
-Result RawAxpyDivRun(const Raw& x) {
-  RawAxpyDiv<kCopy>(x.In(0), x.In(1), x.In(2), x.In(3), x.Out(), x.Size());
-  return {};
+template <typename W>
+void RegisterWorkload() {
+  RegisterArray<W, Variant::kRaw>("raw");
+  RegisterArray<W, Variant::kRawAgain>("raw_again");
+  RegisterArray<W, Variant::kBuiltins>("builtins");
+  RegisterArray<W, Variant::kLoop>("loop");
+  RegisterArray<W, Variant::kBulk>("bulk");
 }
 
 void RegisterArrays() {
-  RegisterElementWise<Add>("add", Workload::kAdd,
-                           BulkElementWise<checked::add>);
-  RegisterElementWise<Subtract>("subtract", Workload::kSubtract,
-                                BulkElementWise<checked::subtract>);
-  RegisterElementWise<Multiply>("multiply", Workload::kMultiply,
-                                BulkElementWise<checked::multiply>);
-  RegisterElementWise<Divide>("divide", Workload::kDivide,
-                              BulkElementWise<checked::divide>);
-
-  RegisterArray<Raw>("sum", Workload::kSum, "raw", RawSumRun<0>, false);
-  RegisterArray<Raw>("sum", Workload::kSum, "raw_again", RawSumRun<1>, false);
-  RegisterArray<Raw>(
-      "sum", Workload::kSum, "builtins",
-      [](const Raw& x) { return BuiltinSum(x.In(0), x.Size()); }, true);
-  RegisterArray<Objects>(
-      "sum", Workload::kSum, "loop",
-      [](const Objects& x) { return Result{IntegerSum(x.Span(0)).value()}; },
-      true);
-  RegisterArray<Objects>(
-      "sum", Workload::kSum, "bulk",
-      [](const Objects& x) { return Result{checked::sum(x.Span(0)).value()}; },
-      true);
-
-  RegisterArray<Raw>("dot", Workload::kDot, "raw", RawDotRun<0>, false);
-  RegisterArray<Raw>("dot", Workload::kDot, "raw_again", RawDotRun<1>, false);
-  RegisterArray<Raw>(
-      "dot", Workload::kDot, "builtins",
-      [](const Raw& x) { return BuiltinDot(x.In(0), x.In(1), x.Size()); },
-      true);
-  RegisterArray<Objects>(
-      "dot", Workload::kDot, "loop",
-      [](const Objects& x) {
-        return Result{IntegerDot(x.Span(0), x.Span(1)).value()};
-      },
-      true);
-  RegisterArray<Objects>(
-      "dot", Workload::kDot, "bulk",
-      [](const Objects& x) {
-        return Result{checked::dot(x.Span(0), x.Span(1)).value()};
-      },
-      true);
-
-  const std::string axpy_div = "axpy_div";  // (a*b + c) / d
-  RegisterArray<Raw>(axpy_div, Workload::kAxpyDiv, "raw", RawAxpyDivRun<0>,
-                     false);
-  RegisterArray<Raw>(axpy_div, Workload::kAxpyDiv, "raw_again",
-                     RawAxpyDivRun<1>, false);
-  RegisterArray<Raw>(
-      axpy_div, Workload::kAxpyDiv, "builtins",
-      [](const Raw& x) {
-        return Result{0, BuiltinAxpyDiv(x.In(0), x.In(1), x.In(2), x.In(3),
-                                        x.Out(), x.Size())};
-      },
-      true);
-  RegisterArray<Objects>(
-      axpy_div, Workload::kAxpyDiv, "loop",
-      [](const Objects& x) {
-        IntegerAxpyDiv(x.Span(0), x.Span(1), x.Span(2), x.Span(3),
-                       x.OutSpan());
-        return Result{};
-      },
-      true);
-  RegisterArray<Objects>(
-      axpy_div, Workload::kAxpyDiv, "bulk",
-      [](const Objects& x) {
-        BulkAxpyDiv(x.Span(0), x.Span(1), x.Span(2), x.Span(3), x.OutSpan());
-        return Result{};
-      },
-      true);
+  RegisterWorkload<ElementWise<Add>>();
+  RegisterWorkload<ElementWise<Subtract>>();
+  RegisterWorkload<ElementWise<Multiply>>();
+  RegisterWorkload<ElementWise<Divide>>();
+  RegisterWorkload<Sum>();
+  RegisterWorkload<Dot>();
+  RegisterWorkload<AxpyDiv>();
 }
 
 // Text workloads ----------------------------------------------------------
 
 constexpr std::size_t kNumbers = 1'000'000;
 
-// What a reading loop leaves: the sum of the values, and the reader's own
-// failure flag where it keeps one.
-struct Parsed {
-  std::int64_t sum = 0;
-  bool failed = false;
+// The floor for any custom type: a struct whose formatters take no spec and
+// write its value with std::to_chars.
+struct Plain {
+  std::int32_t value;
 };
+
+struct PlainFormatter {
+  static constexpr auto parse(auto& ctx) { return ctx.begin(); }
+  static auto format(const Plain& plain, auto& ctx) {
+    char text[16];
+    const char* const end =
+        std::to_chars(text, text + sizeof text, plain.value).ptr;
+    return std::copy(static_cast<const char*>(text), end, ctx.out());
+  }
+};
+
+}  // namespace
+
+#ifdef CHECKED_HAVE_FMT
+template <>
+struct fmt::formatter<Plain> : PlainFormatter {};
+#endif
+
+#ifdef CHECKED_BENCH_STD_FORMAT
+template <>
+struct std::formatter<Plain> : PlainFormatter {};
+#endif
+
+namespace {
 
 // The numbers of every text workload, made once: values across the range,
 // and texts of the same values with 1 in 100 beyond the range (one space
@@ -718,6 +666,7 @@ struct Parsed {
 struct Texts {
   std::vector<std::int32_t> values;
   std::vector<Integer> integers;
+  std::vector<Plain> plains;
   std::string decimal;      // -123
   std::string hex;          // -0x7b
   std::string octal;        // -0173
@@ -742,6 +691,7 @@ struct Texts {
       const std::int32_t value = random.Signed(0, kRange);
       values.push_back(value);
       integers.emplace_back(value);
+      plains.push_back({value});
       const std::int64_t read =
           random.Rarely() ? std::int64_t{value < 0 ? -1 : 1} * 1'500'000'000
                           : value;
@@ -758,6 +708,13 @@ const Texts& TextsMade() {
   static const Texts texts;
   return texts;
 }
+
+// What a reading loop leaves: the sum of the values, and the reader's own
+// failure flag where it keeps one.
+struct Parsed {
+  std::int64_t sum = 0;
+  bool failed = false;
+};
 
 [[gnu::noinline]] Parsed IntegerStreamRead(std::istream& in) {
   Parsed parsed;
@@ -783,7 +740,8 @@ const Texts& TextsMade() {
   return parsed;
 }
 
-// checked::from_chars by the reading rule, over numbers one space apart.
+// checked::from_chars over numbers one space apart: by the reading rule,
+// or in `base`.
 [[gnu::noinline]] Parsed IntegerParse(std::string_view text) {
   Parsed parsed;
   const char* at = text.data();
@@ -791,6 +749,18 @@ const Texts& TextsMade() {
   Integer value;
   while (at < last) {
     at = checked::from_chars(at, last, value).ptr + 1;
+    parsed.sum += value.value();
+  }
+  return parsed;
+}
+
+[[gnu::noinline]] Parsed IntegerParseInBase(std::string_view text, int base) {
+  Parsed parsed;
+  const char* at = text.data();
+  const char* const last = at + text.size();
+  Integer value;
+  while (at < last) {
+    at = checked::from_chars(at, last, value, base).ptr + 1;
     parsed.sum += value.value();
   }
   return parsed;
@@ -826,29 +796,8 @@ template <int kCopy>
   return parsed;
 }
 
-// checked::from_chars with a base, where the library has it.
-template <typename T>
-concept ReadsInBase = requires(const char* text, T& value) {
-  checked::from_chars(text, text, value, 16);
-};
-
-template <typename T>
-[[gnu::noinline]] Parsed IntegerParseInBase(std::string_view text, int base) {
-  Parsed parsed;
-  const char* at = text.data();
-  const char* const last = at + text.size();
-  T value;
-  while (at < last) {
-    at = checked::from_chars(at, last, value, base).ptr + 1;
-    parsed.sum += value.value();
-  }
-  return parsed;
-}
-
-// std::from_chars with the base, and the range test; used only where
-// checked::from_chars takes a base.
-[[maybe_unused, gnu::noinline]] Parsed StandardParseInBase(std::string_view text,
-                                             int base) {
+// std::from_chars with the base, and the range test.
+[[gnu::noinline]] Parsed StandardParseInBase(std::string_view text, int base) {
   Parsed parsed;
   const char* at = text.data();
   const char* const last = at + text.size();
@@ -865,87 +814,18 @@ template <typename T>
   return parsed;
 }
 
-// Writers: each sums the lengths and first characters of what it wrote.
-[[gnu::noinline]] std::int64_t IntegerToChars(std::span<const Integer> values) {
-  std::int64_t sum = 0;
-  char text[16];
-  for (const Integer& value : values) {
-    // cppcheck-suppress useStlAlgorithm ; as StandardToChars' loop
-    sum += (checked::to_chars(text, text + sizeof text, value).ptr - text) +
-           text[0];
-  }
-  return sum;
-}
-
-[[gnu::noinline]] std::int64_t StandardToChars(
-    std::span<const std::int32_t> values) {
-  std::int64_t sum = 0;
-  char text[16];
-  for (const std::int32_t value : values) {
-    sum += (std::to_chars(text, text + sizeof text, value).ptr - text) +
-           text[0];
-  }
-  return sum;
-}
-
-template <typename T>
-[[gnu::noinline]] std::int64_t ToString(std::span<const T> values) {
+// Writes every value with `write`, which returns the text or a view of it;
+// sums the texts' lengths and first characters.
+template <typename T, typename Write>
+[[gnu::noinline]] std::int64_t WriteAll(std::span<const T> values,
+                                        Write write) {
   std::int64_t sum = 0;
   for (const T& value : values) {
-    std::string text;
-    if constexpr (std::is_same_v<T, Integer>) {
-      text = checked::to_string(value);
-    } else {
-      text = std::to_string(value);
-    }
+    const auto text = write(value);
     sum += static_cast<std::int64_t>(text.size()) + text[0];
   }
   return sum;
 }
-
-// The floor for any custom type: a struct whose formatters write its value
-// with std::to_chars and take no spec.
-struct Plain {
-  std::int32_t value;
-};
-
-// Takes no spec; writes the value with std::to_chars.
-struct PlainFormatter {
-  static constexpr auto parse(auto& ctx) { return ctx.begin(); }
-  static auto format(const Plain& plain, auto& ctx) {
-    char text[16];
-    const char* const end =
-        std::to_chars(text, text + sizeof text, plain.value).ptr;
-    return std::copy(static_cast<const char*>(text), end, ctx.out());
-  }
-};
-
-std::vector<Plain> Plains() {
-  const std::vector<std::int32_t>& values = TextsMade().values;
-  std::vector<Plain> plains(values.size());
-  std::transform(values.begin(), values.end(), plains.begin(),
-                 [](std::int32_t value) { return Plain{value}; });
-  return plains;
-}
-
-std::span<const Plain> PlainsMade() {
-  static const std::vector<Plain> plains = Plains();
-  return plains;
-}
-
-}  // namespace
-
-#ifdef CHECKED_HAVE_FMT
-template <>
-struct fmt::formatter<Plain> : PlainFormatter {};
-#endif
-
-#ifdef CHECKED_BENCH_STD_FORMAT
-template <>
-struct std::formatter<Plain> : PlainFormatter {};
-#endif
-
-namespace {
 
 // The two formatting libraries, each with its own buffer for format_to.
 #ifdef CHECKED_HAVE_FMT
@@ -976,29 +856,7 @@ struct Std {
 };
 #endif
 
-template <typename Library, typename T>
-[[gnu::noinline]] std::int64_t Format(std::span<const T> values) {
-  std::int64_t sum = 0;
-  for (const T& value : values) {
-    const std::string text = Library::Format(value);
-    sum += static_cast<std::int64_t>(text.size()) + text[0];
-  }
-  return sum;
-}
-
-template <typename Library, typename T>
-[[gnu::noinline]] std::int64_t FormatTo(std::span<const T> values) {
-  std::int64_t sum = 0;
-  typename Library::Buffer buffer;
-  for (const T& value : values) {
-    buffer.clear();
-    Library::FormatTo(buffer, value);
-    sum += static_cast<std::int64_t>(buffer.size()) + buffer[0];
-  }
-  return sum;
-}
-
-// Registers text/NAME, which runs `run(texts)` over 1,000,000 numbers.
+// Registers text/NAME, which runs `run(texts)` over the numbers.
 template <typename Function>
 void RegisterText(const std::string& name, Function run) {
   benchmark::RegisterBenchmark(("text/" + name).c_str(),
@@ -1015,44 +873,37 @@ void RegisterText(const std::string& name, Function run) {
       ->Iterations(2);
 }
 
+// Registers NAME/checked, NAME/int and NAME/plain: `write_all` over the
+// numbers as Integer, as int32_t and as Plain.
+template <typename WriteAllOf>
+void RegisterWriters(const std::string& name, WriteAllOf write_all) {
+  RegisterText(name + "/checked", [write_all](const Texts& t) {
+    return write_all(std::span<const Integer>(t.integers));
+  });
+  RegisterText(name + "/int", [write_all](const Texts& t) {
+    return write_all(std::span<const std::int32_t>(t.values));
+  });
+  RegisterText(name + "/plain", [write_all](const Texts& t) {
+    return write_all(std::span<const Plain>(t.plains));
+  });
+}
+
 // Registers NAME_format and NAME_format_to, each as /checked, /int and
 // /plain.
 template <typename Library>
 void RegisterFormats(const std::string& name) {
-  const auto three = [](const std::string& workload, auto format) {
-    RegisterText(workload + "/checked", [format](const Texts& t) {
-      return format(std::span<const Integer>(t.integers));
+  RegisterWriters(name + "_format", [](auto values) {
+    return WriteAll(values,
+                    [](const auto& value) { return Library::Format(value); });
+  });
+  RegisterWriters(name + "_format_to", [](auto values) {
+    typename Library::Buffer buffer;
+    return WriteAll(values, [&buffer](const auto& value) {
+      buffer.clear();
+      Library::FormatTo(buffer, value);
+      return std::string_view(buffer.data(), buffer.size());
     });
-    RegisterText(workload + "/int", [format](const Texts& t) {
-      return format(std::span<const std::int32_t>(t.values));
-    });
-    RegisterText(workload + "/plain", [format](const Texts& /*t*/) {
-      return format(PlainsMade());
-    });
-  };
-  three(name + "_format",
-        [](auto values) { return Format<Library>(values); });
-  three(name + "_format_to",
-        [](auto values) { return FormatTo<Library>(values); });
-}
-
-// Instantiated only where checked::from_chars takes a base.
-template <typename T>
-void RegisterReadsInBase() {
-  if constexpr (ReadsInBase<T>) {
-    const auto both = [](const std::string& name, std::string Texts::*text,
-                         int base) {
-      RegisterText(name + "/checked", [text, base](const Texts& t) {
-        return IntegerParseInBase<T>(t.*text, base);
-      });
-      RegisterText(name + "/std", [text, base](const Texts& t) {
-        return StandardParseInBase(t.*text, base);
-      });
-    };
-    both("from_chars_base_dec", &Texts::decimal, 10);
-    both("from_chars_base_hex", &Texts::bare_hex, 16);
-    both("from_chars_base_oct", &Texts::bare_octal, 8);
-  }
+  });
 }
 
 std::istringstream& Rewound(std::istringstream& in) {
@@ -1071,31 +922,63 @@ void RegisterTexts() {
     return LongStreamRead(Rewound(in));
   });
 
-  RegisterText("from_chars_dec/checked",
-               [](const Texts& t) { return IntegerParse(t.decimal); });
-  RegisterText("from_chars_dec/std",
-               [](const Texts& t) { return StandardParse<0>(t.decimal); });
+  struct Reading {
+    const char* name;
+    std::string Texts::*text;
+    int base;
+  };
+  // With the prefix (read by the reading rule), and bare (read in a base).
+  for (const Reading& r : {Reading{"dec", &Texts::decimal, 10},
+                           Reading{"hex", &Texts::hex, 16},
+                           Reading{"oct", &Texts::octal, 8}}) {
+    const std::string name = std::string("from_chars_") + r.name;
+    RegisterText(name + "/checked", [text = r.text](const Texts& t) {
+      return IntegerParse(t.*text);
+    });
+    RegisterText(name + "/std", [text = r.text](const Texts& t) {
+      return StandardParse<0>(t.*text);
+    });
+  }
   RegisterText("from_chars_dec/std_again",
                [](const Texts& t) { return StandardParse<1>(t.decimal); });
-  RegisterText("from_chars_hex/checked",
-               [](const Texts& t) { return IntegerParse(t.hex); });
-  RegisterText("from_chars_hex/std",
-               [](const Texts& t) { return StandardParse<0>(t.hex); });
-  RegisterText("from_chars_oct/checked",
-               [](const Texts& t) { return IntegerParse(t.octal); });
-  RegisterText("from_chars_oct/std",
-               [](const Texts& t) { return StandardParse<0>(t.octal); });
+  for (const Reading& r : {Reading{"dec", &Texts::decimal, 10},
+                           Reading{"hex", &Texts::bare_hex, 16},
+                           Reading{"oct", &Texts::bare_octal, 8}}) {
+    const std::string name = std::string("from_chars_base_") + r.name;
+    RegisterText(name + "/checked",
+                 [text = r.text, base = r.base](const Texts& t) {
+                   return IntegerParseInBase(t.*text, base);
+                 });
+    RegisterText(name + "/std", [text = r.text, base = r.base](const Texts& t) {
+      return StandardParseInBase(t.*text, base);
+    });
+  }
 
-  RegisterReadsInBase<Integer>();
-
-  RegisterText("to_chars/checked",
-               [](const Texts& t) { return IntegerToChars(t.integers); });
-  RegisterText("to_chars/std",
-               [](const Texts& t) { return StandardToChars(t.values); });
-  RegisterText("to_string/checked",
-               [](const Texts& t) { return ToString<Integer>(t.integers); });
+  RegisterText("to_chars/checked", [](const Texts& t) {
+    char text[16];
+    return WriteAll(std::span<const Integer>(t.integers),
+                    [&text](const Integer& value) {
+                      const char* const end =
+                          checked::to_chars(text, std::end(text), value).ptr;
+                      return std::string_view(text, end);
+                    });
+  });
+  RegisterText("to_chars/std", [](const Texts& t) {
+    char text[16];
+    return WriteAll(std::span<const std::int32_t>(t.values),
+                    [&text](std::int32_t value) {
+                      const char* const end =
+                          std::to_chars(text, std::end(text), value).ptr;
+                      return std::string_view(text, end);
+                    });
+  });
+  RegisterText("to_string/checked", [](const Texts& t) {
+    return WriteAll(std::span<const Integer>(t.integers),
+                    [](const Integer& value) { return checked::to_string(value); });
+  });
   RegisterText("to_string/std", [](const Texts& t) {
-    return ToString<std::int32_t>(t.values);
+    return WriteAll(std::span<const std::int32_t>(t.values),
+                    [](std::int32_t value) { return std::to_string(value); });
   });
 
 #ifdef CHECKED_HAVE_FMT
