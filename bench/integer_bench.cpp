@@ -145,7 +145,9 @@ struct Add {
   static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
     return AddOrSubtractRow(fail, true, random);
   }
-  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) { return l + r; }
+  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) {
+    return l + r;
+  }
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     return __builtin_add_overflow(l, r, &out) || Outside(out, kRange);
   }
@@ -158,7 +160,9 @@ struct Subtract {
   static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
     return AddOrSubtractRow(fail, false, random);
   }
-  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) { return l - r; }
+  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) {
+    return l - r;
+  }
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     return __builtin_sub_overflow(l, r, &out) || Outside(out, kRange);
   }
@@ -171,10 +175,13 @@ struct Subtract {
 struct Multiply {
   static constexpr const char* kName = "multiply";
   static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
-    return fail ? Row{random.Signed(20'000, 30'000), random.Signed(20'000, 30'000)}
+    return fail ? Row{random.Signed(20'000, 30'000),
+                      random.Signed(20'000, 30'000)}
                 : Row{random.Signed(0, 10'000), random.Signed(0, 10'000)};
   }
-  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) { return l * r; }
+  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) {
+    return l * r;
+  }
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     return __builtin_mul_overflow(l, r, &out) || Outside(out, kNarrow);
   }
@@ -191,7 +198,9 @@ struct Divide {
     return fail ? Row{random.Signed(500'000'000, kRange), random.Signed(1, 4)}
                 : Row{random.Signed(0, kRange), random.Signed(10, kRange)};
   }
-  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) { return l / r; }
+  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) {
+    return l / r;
+  }
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     if (r == 0) {
       return true;
@@ -238,8 +247,8 @@ struct ElementWise : Op {
     return result;
   }
 
-  [[gnu::noinline]] static Result Loop(Ints a, Ints b, Ints /*c*/,
-                                       Ints /*d*/, IntsOut out) {
+  [[gnu::noinline]] static Result Loop(Ints a, Ints b, Ints /*c*/, Ints /*d*/,
+                                       IntsOut out) {
     for (std::size_t i = 0; i < out.size(); ++i) {
       out[i] = Op::Checked(a[i], b[i]);
     }
@@ -269,8 +278,8 @@ struct Sum {
   }
 
   template <int kCopy>
-  [[gnu::noinline]] static Result Raw(In values, In /*b*/, In /*c*/,
-                                      In /*d*/, Out /*out*/, std::size_t n) {
+  [[gnu::noinline]] static Result Raw(In values, In /*b*/, In /*c*/, In /*d*/,
+                                      Out /*out*/, std::size_t n) {
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
       sum += static_cast<std::uint32_t>(values[i]);
@@ -318,7 +327,8 @@ struct Dot {
   static constexpr bool kReduces = true;
 
   static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
-    return fail ? Row{random.Signed(20'000, 30'000), random.Signed(20'000, 30'000)}
+    return fail ? Row{random.Signed(20'000, 30'000),
+                      random.Signed(20'000, 30'000)}
                 : Row{random.Signed(0, 300), random.Signed(0, 300)};
   }
   static Integer Expected(const Row& row, Integer& sum) {
@@ -330,7 +340,8 @@ struct Dot {
                                       Out /*out*/, std::size_t n) {
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      sum += static_cast<std::uint32_t>(a[i]) * static_cast<std::uint32_t>(b[i]);
+      sum +=
+          static_cast<std::uint32_t>(a[i]) * static_cast<std::uint32_t>(b[i]);
     }
     return {static_cast<std::int32_t>(sum)};
   }
@@ -517,9 +528,8 @@ enum class Variant { kRaw, kRawAgain, kBuiltins, kLoop, kBulk };
 
 // Raw and builtins store int32_t, the others Integer.
 template <Variant V>
-using Storage =
-    std::conditional_t<V == Variant::kLoop || V == Variant::kBulk, Integer,
-                       std::int32_t>;
+using Storage = std::conditional_t<V == Variant::kLoop || V == Variant::kBulk,
+                                   Integer, std::int32_t>;
 
 // One run of variant V of workload W over the arrays.
 template <typename W, Variant V>
@@ -582,8 +592,8 @@ void TimeArrays(benchmark::State& state) {
       row[k] = rows.columns[k][i];
     }
     const Integer expected = W::Expected(row, sum);
-    agrees = agrees && (W::kReduces ||
-                        ValueOf(arrays.At(4)[i]) == expected.value());
+    agrees =
+        agrees && (W::kReduces || ValueOf(arrays.At(4)[i]) == expected.value());
   }
   agrees = agrees && (!W::kReduces || result.total == sum.value());
   checked::nan = false;
@@ -667,11 +677,11 @@ struct Texts {
   std::vector<std::int32_t> values;
   std::vector<Integer> integers;
   std::vector<Plain> plains;
-  std::string decimal;      // -123
-  std::string hex;          // -0x7b
-  std::string octal;        // -0173
-  std::string bare_hex;     // -7b
-  std::string bare_octal;   // -173
+  std::string decimal;     // -123
+  std::string hex;         // -0x7b
+  std::string octal;       // -0173
+  std::string bare_hex;    // -7b
+  std::string bare_octal;  // -173
 
   Texts() {
     Random random(0x7e575eedU);
@@ -682,9 +692,9 @@ struct Texts {
       text += prefix;
       const auto magnitude =
           static_cast<std::uint64_t>(value < 0 ? -value : value);
-      text.append(digits,
-                  std::to_chars(digits, digits + sizeof digits, magnitude, base)
-                      .ptr);
+      text.append(
+          digits,
+          std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr);
       text += ' ';
     };
     for (std::size_t i = 0; i < kNumbers; ++i) {
@@ -814,6 +824,16 @@ template <int kCopy>
   return parsed;
 }
 
+// The checked writers and the standard's, chosen by the value's type.
+std::to_chars_result ToChars(char* first, char* last, const Integer& value) {
+  return checked::to_chars(first, last, value);
+}
+std::to_chars_result ToChars(char* first, char* last, std::int32_t value) {
+  return std::to_chars(first, last, value);
+}
+std::string ToString(const Integer& value) { return checked::to_string(value); }
+std::string ToString(std::int32_t value) { return std::to_string(value); }
+
 // Writes every value with `write`, which returns the text or a view of it;
 // sums the texts' lengths and first characters.
 template <typename T, typename Write>
@@ -859,32 +879,28 @@ struct Std {
 // Registers text/NAME, which runs `run(texts)` over the numbers.
 template <typename Function>
 void RegisterText(const std::string& name, Function run) {
-  benchmark::RegisterBenchmark(("text/" + name).c_str(),
-                               [run](benchmark::State& state) {
-                                 const Texts& texts = TextsMade();
-                                 for (auto _ : state) {
-                                   benchmark::DoNotOptimize(run(texts));
-                                 }
-                                 checked::nan = false;
-                                 state.SetItemsProcessed(
-                                     state.iterations() *
-                                     static_cast<std::int64_t>(kNumbers));
-                               })
-      ->Iterations(2);
+  const auto time = [run](benchmark::State& state) {
+    const Texts& texts = TextsMade();
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(run(texts));
+    }
+    checked::nan = false;
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<std::int64_t>(kNumbers));
+  };
+  benchmark::RegisterBenchmark(("text/" + name).c_str(), time)->Iterations(2);
 }
 
-// Registers NAME/checked, NAME/int and NAME/plain: `write_all` over the
-// numbers as Integer, as int32_t and as Plain.
+// Registers NAME/checked and NAME/PEER: `write_all` over the numbers as
+// Integer and as int32_t.
 template <typename WriteAllOf>
-void RegisterWriters(const std::string& name, WriteAllOf write_all) {
+void RegisterWriters(const std::string& name, const char* peer,
+                     WriteAllOf write_all) {
   RegisterText(name + "/checked", [write_all](const Texts& t) {
-    return write_all(std::span<const Integer>(t.integers));
+    return write_all(std::span(t.integers));
   });
-  RegisterText(name + "/int", [write_all](const Texts& t) {
-    return write_all(std::span<const std::int32_t>(t.values));
-  });
-  RegisterText(name + "/plain", [write_all](const Texts& t) {
-    return write_all(std::span<const Plain>(t.plains));
+  RegisterText(name + "/" + peer, [write_all](const Texts& t) {
+    return write_all(std::span(t.values));
   });
 }
 
@@ -892,17 +908,25 @@ void RegisterWriters(const std::string& name, WriteAllOf write_all) {
 // /plain.
 template <typename Library>
 void RegisterFormats(const std::string& name) {
-  RegisterWriters(name + "_format", [](auto values) {
+  const auto format = [](auto values) {
     return WriteAll(values,
                     [](const auto& value) { return Library::Format(value); });
-  });
-  RegisterWriters(name + "_format_to", [](auto values) {
+  };
+  const auto format_to = [](auto values) {
     typename Library::Buffer buffer;
     return WriteAll(values, [&buffer](const auto& value) {
       buffer.clear();
       Library::FormatTo(buffer, value);
       return std::string_view(buffer.data(), buffer.size());
     });
+  };
+  RegisterWriters(name + "_format", "int", format);
+  RegisterText(name + "_format/plain", [format](const Texts& t) {
+    return format(std::span(t.plains));
+  });
+  RegisterWriters(name + "_format_to", "int", format_to);
+  RegisterText(name + "_format_to/plain", [format_to](const Texts& t) {
+    return format_to(std::span(t.plains));
   });
 }
 
@@ -928,9 +952,9 @@ void RegisterTexts() {
     int base;
   };
   // With the prefix (read by the reading rule), and bare (read in a base).
-  for (const Reading& r : {Reading{"dec", &Texts::decimal, 10},
-                           Reading{"hex", &Texts::hex, 16},
-                           Reading{"oct", &Texts::octal, 8}}) {
+  for (const Reading& r :
+       {Reading{"dec", &Texts::decimal, 10}, Reading{"hex", &Texts::hex, 16},
+        Reading{"oct", &Texts::octal, 8}}) {
     const std::string name = std::string("from_chars_") + r.name;
     RegisterText(name + "/checked", [text = r.text](const Texts& t) {
       return IntegerParse(t.*text);
@@ -954,31 +978,14 @@ void RegisterTexts() {
     });
   }
 
-  RegisterText("to_chars/checked", [](const Texts& t) {
+  RegisterWriters("to_chars", "std", [](auto values) {
     char text[16];
-    return WriteAll(std::span<const Integer>(t.integers),
-                    [&text](const Integer& value) {
-                      const char* const end =
-                          checked::to_chars(text, std::end(text), value).ptr;
-                      return std::string_view(text, end);
-                    });
+    return WriteAll(values, [&text](const auto& value) {
+      return std::string_view(text, ToChars(text, std::end(text), value).ptr);
+    });
   });
-  RegisterText("to_chars/std", [](const Texts& t) {
-    char text[16];
-    return WriteAll(std::span<const std::int32_t>(t.values),
-                    [&text](std::int32_t value) {
-                      const char* const end =
-                          std::to_chars(text, std::end(text), value).ptr;
-                      return std::string_view(text, end);
-                    });
-  });
-  RegisterText("to_string/checked", [](const Texts& t) {
-    return WriteAll(std::span<const Integer>(t.integers),
-                    [](const Integer& value) { return checked::to_string(value); });
-  });
-  RegisterText("to_string/std", [](const Texts& t) {
-    return WriteAll(std::span<const std::int32_t>(t.values),
-                    [](std::int32_t value) { return std::to_string(value); });
+  RegisterWriters("to_string", "std", [](auto values) {
+    return WriteAll(values, [](const auto& value) { return ToString(value); });
   });
 
 #ifdef CHECKED_HAVE_FMT
