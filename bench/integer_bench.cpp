@@ -30,6 +30,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -127,8 +128,9 @@ struct Result {
   bool failed = false;     // The builtins' own flag.
 };
 
-// The four element-wise operations, as each variant writes one element, and
-// their rows: passing, or (where `fail`) made to fail.
+// The four element-wise operations: their rows, passing or (where `fail`)
+// made to fail, the operator (on int32_t and on Integer alike), the builtins'
+// form and the bulk kernel.
 Row AddOrSubtractRow(bool fail, bool add, Random& random) {
   if (!fail) {
     return {random.Signed(0, 450'000'000), random.Signed(0, 450'000'000)};
@@ -145,13 +147,10 @@ struct Add {
   static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
     return AddOrSubtractRow(fail, true, random);
   }
-  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) {
-    return l + r;
-  }
+  static constexpr std::plus<> kOperator{};
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     return __builtin_add_overflow(l, r, &out) || Outside(out, kRange);
   }
-  static Integer Checked(const Integer& l, const Integer& r) { return l + r; }
   static void Kernel(Ints l, Ints r, IntsOut out) { checked::add(l, r, out); }
 };
 
@@ -160,13 +159,10 @@ struct Subtract {
   static Row Make(bool fail, Random& random, const Integer& /*sum*/) {
     return AddOrSubtractRow(fail, false, random);
   }
-  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) {
-    return l - r;
-  }
+  static constexpr std::minus<> kOperator{};
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     return __builtin_sub_overflow(l, r, &out) || Outside(out, kRange);
   }
-  static Integer Checked(const Integer& l, const Integer& r) { return l - r; }
   static void Kernel(Ints l, Ints r, IntsOut out) {
     checked::subtract(l, r, out);
   }
@@ -179,13 +175,10 @@ struct Multiply {
                       random.Signed(20'000, 30'000)}
                 : Row{random.Signed(0, 10'000), random.Signed(0, 10'000)};
   }
-  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) {
-    return l * r;
-  }
+  static constexpr std::multiplies<> kOperator{};
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     return __builtin_mul_overflow(l, r, &out) || Outside(out, kNarrow);
   }
-  static Integer Checked(const Integer& l, const Integer& r) { return l * r; }
   static void Kernel(Ints l, Ints r, IntsOut out) {
     checked::multiply(l, r, out);
   }
@@ -198,9 +191,7 @@ struct Divide {
     return fail ? Row{random.Signed(500'000'000, kRange), random.Signed(1, 4)}
                 : Row{random.Signed(0, kRange), random.Signed(10, kRange)};
   }
-  static std::int32_t Unchecked(std::int32_t l, std::int32_t r) {
-    return l / r;
-  }
+  static constexpr std::divides<> kOperator{};
   static bool Builtin(std::int32_t l, std::int32_t r, std::int32_t& out) {
     if (r == 0) {
       return true;
@@ -208,7 +199,6 @@ struct Divide {
     out = l / r;
     return Outside(out, kNarrow);
   }
-  static Integer Checked(const Integer& l, const Integer& r) { return l / r; }
   static void Kernel(Ints l, Ints r, IntsOut out) {
     checked::divide(l, r, out);
   }
@@ -221,14 +211,14 @@ struct ElementWise : Op {
   static constexpr bool kReduces = false;
 
   static Integer Expected(const Row& row, Integer& /*sum*/) {
-    return Op::Checked(row[0], row[1]);
+    return Op::kOperator(Integer(row[0]), Integer(row[1]));
   }
 
   template <int kCopy>
   [[gnu::noinline]] static Result Raw(In a, In b, In /*c*/, In /*d*/, Out out,
                                       std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
-      out[i] = Op::Unchecked(a[i], b[i]);
+      out[i] = Op::kOperator(a[i], b[i]);
     }
     return {};
   }
@@ -250,7 +240,7 @@ struct ElementWise : Op {
   [[gnu::noinline]] static Result Loop(Ints a, Ints b, Ints /*c*/, Ints /*d*/,
                                        IntsOut out) {
     for (std::size_t i = 0; i < out.size(); ++i) {
-      out[i] = Op::Checked(a[i], b[i]);
+      out[i] = Op::kOperator(a[i], b[i]);
     }
     return {};
   }
