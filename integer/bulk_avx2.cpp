@@ -124,6 +124,19 @@ constexpr std::uintptr_t kAhead = 2048;
       _mm256_set1_epi64x(kFlip + 2 * limit));
 }
 
+// 64-bit lanes within -limit..limit (all ones) or beyond it (0), for
+// 0 <= limit < 2^62: v + limit, read as unsigned, is at most 2 * limit; the
+// unsigned compare is a signed one with the top bit flipped, and adding 2^63
+// flips it. Written as "within", not as the negation of "beyond", which g++
+// would build from "within" and one more compare.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Within64(
+    __m256i v, std::int64_t limit) {
+  constexpr std::int64_t kFlip = std::numeric_limits<std::int64_t>::min();
+  return _mm256_cmpgt_epi64(
+      _mm256_set1_epi64x(kFlip + 2 * limit + 1),
+      _mm256_add_epi64(v, _mm256_set1_epi64x(kFlip + limit)));
+}
+
 // Lanes of `result`, with 1 where `fails` is set.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i OneWhere(
     __m256i fails, __m256i result) {
@@ -233,30 +246,32 @@ template <typename Op>
   return failed;
 }
 
-// Exact 64-bit products by vpmuldq, over wide vectors, 4 Integers at a time.
+// Exact 64-bit products by vpmuldq, over wide vectors, 4 Integers at a time;
+// `passing` keeps all ones in the lanes where every product was within.
 [[gnu::target("avx2"), gnu::always_inline]] inline void MultiplyWide(
     const Integer* left, const Integer* right, Integer* out,
-    __m256i& failures) {
+    __m256i& passing) {
   const __m256i product = _mm256_mul_epi32(LoadWide(left), LoadWide(right));
-  const __m256i fails = Beyond64(product, kNarrowLimit);
-  failures = _mm256_or_si256(failures, fails);
-  StoreWide(out, _mm256_blendv_epi8(product, _mm256_set1_epi64x(1), fails));
+  const __m256i within = Within64(product, kNarrowLimit);
+  passing = _mm256_and_si256(passing, within);
+  StoreWide(out, _mm256_blendv_epi8(_mm256_set1_epi64x(1), product, within));
 }
 
 [[gnu::target("avx2")]] bool Multiply(const Integer* left, const Integer* right,
                                       Integer* out, std::size_t count) {
-  __m256i failures = _mm256_setzero_si256();
+  const __m256i all = _mm256_set1_epi64x(-1);
+  __m256i passing = all;
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     Prefetch(left + i);
     Prefetch(right + i);
-    MultiplyWide(left + i, right + i, out + i, failures);
-    MultiplyWide(left + i + 4, right + i + 4, out + i + 4, failures);
+    MultiplyWide(left + i, right + i, out + i, passing);
+    MultiplyWide(left + i + 4, right + i + 4, out + i + 4, passing);
   }
   for (; i + 4 <= count; i += 4) {
-    MultiplyWide(left + i, right + i, out + i, failures);
+    MultiplyWide(left + i, right + i, out + i, passing);
   }
-  const bool failed = Any(failures);
+  const bool failed = _mm256_testc_si256(passing, all) == 0;
   return ElementLoop(left + i, right + i, out + i, count - i, MultiplyStep) ||
          failed;
 }
