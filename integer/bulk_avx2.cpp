@@ -124,11 +124,9 @@ constexpr std::uintptr_t kAhead = 2048;
       _mm256_set1_epi64x(kFlip + 2 * limit));
 }
 
-// 64-bit lanes within -limit..limit (all ones) or beyond it (0), for
-// 0 <= limit < 2^62: v + limit, read as unsigned, is at most 2 * limit; the
-// unsigned compare is a signed one with the top bit flipped, and adding 2^63
-// flips it. Written as "within", not as the negation of "beyond", which g++
-// would build from "within" and one more compare.
+// The complement of Beyond64, by the same arithmetic: v + limit, read as
+// unsigned, is at most 2 * limit. Where the limit is a constant, g++ builds
+// Beyond64 from this compare and one more that negates it.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i Within64(
     __m256i v, std::int64_t limit) {
   constexpr std::int64_t kFlip = std::numeric_limits<std::int64_t>::min();
