@@ -98,7 +98,7 @@ struct FmtFormat {
     using CharT = std::iter_value_t<Iterator>;
     const auto width = [](auto argument) -> std::size_t {
       using T = decltype(argument);
-      if constexpr (IsWideInteger<T>() && !std::is_same_v<T, bool> &&
+      if constexpr (kIsInteger<T> && !std::is_same_v<T, bool> &&
                     !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
                     !std::is_same_v<T, CharT>) {
         if constexpr (sizeof(T) > sizeof(unsigned long long)) {

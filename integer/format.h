@@ -82,7 +82,7 @@ struct StandardFormat {
   template <typename Context, typename Iterator>
   static std::size_t Width(Context& ctx, const WidthId<Iterator>& id) {
     const auto width = [](auto argument) -> std::size_t {
-      if constexpr (IsWideInteger<decltype(argument)>()) {
+      if constexpr (kIsInteger<decltype(argument)>) {
         return CheckedWidth(argument, Error);
       } else {
         Error("the width is not an integer");

@@ -44,31 +44,16 @@ constexpr bool IsDigit(CharT c) {
   return c >= CharT('0') && c <= CharT('9');
 }
 
-// Whether a width argument of type T is an integer: the standard integer
-// types, and the 128-bit ones where the compiler has them.
-template <typename T>
-constexpr bool IsWideInteger() {
-#if defined(__SIZEOF_INT128__)
-  __extension__ using Int128 = __int128;
-  __extension__ using UInt128 = unsigned __int128;
-  return std::is_integral_v<T> || std::is_same_v<T, Int128> ||
-         std::is_same_v<T, UInt128>;
-#else
-  return std::is_integral_v<T>;
-#endif
-}
-
 // A width argument's value, if it is within 0..kMaxWidth; else `error`.
 template <typename T, typename Error>
 constexpr std::size_t CheckedWidth(T argument, Error error) {
-  constexpr bool kSigned = static_cast<T>(-1) < static_cast<T>(0);
-  if constexpr (kSigned) {
+  if constexpr (kIsSigned<T>) {
     if (argument < static_cast<T>(0)) {
       error("the width is negative");
     }
   }
   if constexpr (sizeof(T) > sizeof(int) ||
-                (sizeof(T) == sizeof(int) && !kSigned)) {
+                (sizeof(T) == sizeof(int) && !kIsSigned<T>)) {
     if (argument > static_cast<T>(kMaxWidth)) {
       error("the width is too big");
     }
@@ -76,8 +61,23 @@ constexpr std::size_t CheckedWidth(T argument, Error error) {
   return static_cast<std::size_t>(argument);
 }
 
+// Reads the decimal number at `at` up to its last digit; above kMaxWidth it
+// gives kMaxWidth + 1, however long it is.
+template <typename Iterator>
+constexpr std::size_t ReadNumber(Iterator& at, Iterator end) {
+  using CharT = std::iter_value_t<Iterator>;
+  std::uint64_t number = 0;
+  for (; at != end && IsDigit(*at); ++at) {
+    if (number <= kMaxWidth) {
+      number = number * 10 + static_cast<std::uint64_t>(*at - CharT('0'));
+    }
+  }
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(number, kMaxWidth + 1));
+}
+
 // Reads the argument id at `at`, a digit: "0" ends at once, another
-// number at its last digit. Above kMaxWidth it gives kMaxWidth + 1.
+// number at its last digit, as ReadNumber reads it.
 template <typename Iterator>
 constexpr std::size_t ReadArgIndex(Iterator& at, Iterator end) {
   using CharT = std::iter_value_t<Iterator>;
@@ -85,14 +85,7 @@ constexpr std::size_t ReadArgIndex(Iterator& at, Iterator end) {
     ++at;
     return 0;
   }
-  std::uint64_t index = 0;
-  for (; at != end && IsDigit(*at); ++at) {
-    if (index <= kMaxWidth) {
-      index = index * 10 + static_cast<std::uint64_t>(*at - CharT('0'));
-    }
-  }
-  return static_cast<std::size_t>(
-      std::min<std::uint64_t>(index, kMaxWidth + 1));
+  return ReadNumber(at, end);
 }
 
 // The argument a nested width names: by index, or (in {fmt}) by name.
@@ -155,14 +148,7 @@ constexpr Field<Iterator> ScanField(Iterator begin, Iterator end,
     field.width_begin = at;
     return field;
   }
-  std::uint64_t width = 0;
-  for (; at != end && IsDigit(*at); ++at) {
-    if (width <= kMaxWidth) {
-      width = width * 10 + static_cast<std::uint64_t>(*at - CharT('0'));
-    }
-  }
-  field.width =
-      static_cast<std::size_t>(std::min<std::uint64_t>(width, kMaxWidth + 1));
+  field.width = ReadNumber(at, end);
   return field;
 }
 
