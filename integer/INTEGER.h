@@ -238,6 +238,15 @@ inline bool TakeNan() noexcept {
   return raised;
 }
 
+// Raises the flag, for code outside a constant expression.
+inline void RaiseNan() noexcept {
+#if defined(__GNUC__)
+  __atomic_store_n(&nan, true, __ATOMIC_RELAXED);
+#else
+  std::atomic_ref<bool>(nan).store(true, std::memory_order_relaxed);
+#endif
+}
+
 }  // namespace detail
 
 class Integer {
@@ -518,7 +527,7 @@ constexpr void Integer::becomeNan() noexcept {
   if (std::is_constant_evaluated()) {
     detail::NanResultInAConstantExpression();
   } else {
-    // The builtin itself, not a helper: g++ refuses an `if` whose branches
+    // The builtin itself, not RaiseNan: g++ refuses an `if` whose branches
     // both call functions that are not constexpr.
 #if defined(__GNUC__)
     __atomic_store_n(&nan, true, __ATOMIC_RELAXED);

@@ -9,9 +9,6 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#if !defined(__GNUC__)
-#include <atomic>
-#endif
 
 #include "integer/bulk_kernels.h"
 
@@ -88,14 +85,6 @@ const Kernels& Chosen() {
   return chosen;
 }
 
-void RaiseNan() noexcept {
-#if defined(__GNUC__)
-  __atomic_store_n(&nan, true, __ATOMIC_RELAXED);
-#else
-  std::atomic_ref<bool>(nan).store(true, std::memory_order_relaxed);
-#endif
-}
-
 void RequireSameSize(std::size_t left, std::size_t right, const char* what) {
   if (left != right) {
     throw std::invalid_argument(std::string("checked::") + what +
@@ -128,13 +117,13 @@ void Apply(std::span<const Integer> left, std::span<const Integer> right,
     return;
   }
   if ((Chosen().*kernel)(left.data(), right.data(), out.data(), out.size())) {
-    RaiseNan();
+    detail::RaiseNan();
   }
 }
 
 Integer Total(std::int32_t total, bool failed) {
   if (failed) {
-    RaiseNan();
+    detail::RaiseNan();
   }
   return {total};
 }
