@@ -62,15 +62,13 @@ void InsertNegative(std::basic_ostream<CharT>& streamout, std::int32_t number,
   } else if (adjust == std::ios_base::internal) {
     split = hex ? digits - text : 1;
   }
-  std::basic_string<CharT> written;
-  for (std::ptrdiff_t at = 0; at <= size; ++at) {
-    if (at == split && streamout.width() > size) {
-      written.append(static_cast<std::size_t>(streamout.width() - size),
-                     streamout.fill());
-    }
-    if (at < size) {
-      written += streamout.widen(text[at]);
-    }
+  std::basic_string<CharT> written(static_cast<std::size_t>(size), CharT());
+  std::transform(text, end, written.begin(),
+                 [&streamout](char c) { return streamout.widen(c); });
+  if (streamout.width() > size) {
+    written.insert(static_cast<std::size_t>(split),
+                   static_cast<std::size_t>(streamout.width() - size),
+                   streamout.fill());
   }
   streamout.width(0);
   streamout << written;
