@@ -254,7 +254,7 @@ class Integer {
   // Construction ------------------------------------------------------------
 
   // Holds 0.
-  constexpr Integer() noexcept { initUnused(); }
+  constexpr Integer() noexcept = default;
 
   // Holds `first`; a NaN result when `first` lies outside the range. The
   // whole `long` is tested, so no value is truncated to 32 bits first.
@@ -296,9 +296,7 @@ class Integer {
 
   // Copying carries the value over and never touches `nan`.
   constexpr Integer(const Integer& original) noexcept
-      : dataIn(original.dataIn) {
-    initUnused();
-  }
+      : dataIn(original.dataIn) {}
   constexpr ~Integer() = default;
 
   // Assignment --------------------------------------------------------------
@@ -371,14 +369,6 @@ class Integer {
   friend constexpr Integer operator%(const Integer& left,
                                      const Integer& right) noexcept;
 
-  // A constant expression may not leave the unused field indeterminate; at
-  // run time it is never written, which keeps copies to one 4-byte move.
-  constexpr void initUnused() noexcept {
-    if (std::is_constant_evaluated()) {
-      error[0] = error[1] = error[2] = error[3] = '\0';
-    }
-  }
-
   // The Integer that `from` refers to by its own conversion function, called
   // by name, as a conversion would reach this class's constructors again.
   template <typename Class>
@@ -411,7 +401,10 @@ class Integer {
   constexpr void keepWithin(Result result, std::int32_t limit) noexcept;
 
   std::int32_t dataIn = 0;
-  char error[4];  // Unused: never set, copied or read at run time.
+  // Unused: no operator reads, copies or assigns it. Every constructor fills
+  // it with zeros, so that no byte of an Integer is indeterminate; the bulk
+  // kernels load whole Integers, and may write over it.
+  [[maybe_unused]] char error[4] = {};
 };
 
 // Stream I/O ----------------------------------------------------------------
@@ -512,14 +505,10 @@ constexpr void Integer::convertFrom(T first) noexcept {
   }
 }
 
-constexpr Integer::Integer(long first) noexcept {
-  initUnused();
-  convertFrom(first);
-}
+constexpr Integer::Integer(long first) noexcept { convertFrom(first); }
 
 template <detail::OtherInteger T>
 constexpr Integer::Integer(T first) noexcept {
-  initUnused();
   convertFrom(first);
 }
 

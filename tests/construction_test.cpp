@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 
 #include "integer/INTEGER.h"
 #include "test_support.h"
@@ -254,6 +256,58 @@ TEST_F(ConstructionTest, CopyingAndAssigningCarryTheValueAndLeaveTheFlag) {
   { [[maybe_unused]] const Integer destroyed(5); }
   EXPECT_EQ(assigned.value(), 12);
   EXPECT_TRUE(nan);
+}
+
+// Every constructor fills the 4 unused bytes, so that no byte of an Integer
+// is indeterminate: the bulk kernels load whole Integers. Each row builds one
+// into storage first filled with a pattern that no constructor writes.
+TEST_F(ConstructionTest, EveryConstructorFillsTheUnusedBytes) {
+  using Build = Integer* (*)(void* where, const Integer& seven,
+                             const ByReference& by_reference);
+  struct Row {
+    const char* what;
+    Build build;
+  };
+  const Row rows[] = {
+      {"default", [](void* where, const Integer&,
+                     const ByReference&) { return new (where) Integer; }},
+      {"long", [](void* where, const Integer&,
+                  const ByReference&) { return new (where) Integer(12L); }},
+      {"other integer type",
+       [](void* where, const Integer&, const ByReference&) {
+         return new (where) Integer(static_cast<unsigned char>(200));
+       }},
+      {"NaN result",
+       [](void* where, const Integer&, const ByReference&) {
+         return new (where) Integer(5'000'000'000LL);
+       }},
+      {"copy", [](void* where, const Integer& seven,
+                  const ByReference&) { return new (where) Integer(seven); }},
+      {"operator result",
+       [](void* where, const Integer& seven, const ByReference&) {
+         return new (where) Integer(seven * seven + seven);
+       }},
+      {"class",
+       [](void* where, const Integer&, const ByReference& by_reference) {
+         return new (where) Integer(by_reference);
+       }},
+  };
+  const Integer seven(7);
+  const ByReference by_reference;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    alignas(Integer) unsigned char storage[sizeof(Integer)];
+    std::fill(std::begin(storage), std::end(storage), 0xA5);
+    Integer* const built = row.build(storage, seven, by_reference);
+    *built = Integer(3);  // Assignment carries the value alone.
+    for (std::size_t i = sizeof(std::int32_t); i < sizeof(Integer); ++i) {
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+      EXPECT_EQ(reinterpret_cast<const unsigned char*>(built)[i], 0) << i;
+    }
+    EXPECT_EQ(built->value(), 3);
+    built->~Integer();
+  }
+  nan = false;
 }
 
 TEST_F(ConstructionTest, AssigningANumberAppliesTheRangeRuleFirst) {
