@@ -6,16 +6,16 @@
 // function of a header it includes) is ever built for it; bulk.cpp runs them
 // only where the processor has it.
 //
-// An Integer is 8 bytes: its value, then 4 unused bytes that are never
-// written and so hold indeterminate bits. Every load is masked to the value
-// fields, so no unused byte is read. Stores write whole vectors, the unused
-// bytes of the outputs included. Two arrangements of lanes:
+// An Integer is 8 bytes: its value, then 4 unused bytes, which its
+// constructors fill and so are never indeterminate; a kernel loads whole
+// vectors and ignores what the unused bytes hold. Stores write whole vectors,
+// the unused bytes of the outputs included. Two arrangements of lanes:
 //
 //   packed  8 Integers p[0..7] in one vector of eight 32-bit values, p[0..3]
-//           in the even lanes and p[4..7] in the odd ones: one masked load of
-//           the even lanes at p[0], one of the odd lanes 4 bytes before p[4].
+//           in the even lanes and p[4..7] in the odd ones: the even lanes of
+//           a load at p[0], the odd lanes of one 4 bytes before p[4].
 //   wide    4 Integers in four 64-bit lanes, each value in the low half and
-//           0 in the high one, as vpmuldq takes its operands.
+//           the unused bytes in the high one, as vpmuldq takes its operands.
 
 #include "integer/bulk_kernels.h"
 
@@ -61,28 +61,16 @@ inline int* IntsBefore(Integer* p) noexcept {
   return _mm256_setr_epi32(-1, 0, -1, 0, -1, 0, -1, 0);
 }
 
-// Masked loads train no hardware prefetcher here (from memory they take
-// twice as long as plain loads on Zen 3), so the kernels ask for the line
-// kAhead bytes on, once per 8 Integers. The address is formed as a number: it
-// may lie past the array, which a prefetch may touch but pointer arithmetic may
-// not.
-constexpr std::uintptr_t kAhead = 2048;
-
-[[gnu::target("avx2"), gnu::always_inline]] inline void Prefetch(
-    const Integer* p) {
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
-  _mm_prefetch(reinterpret_cast<const char*>(
-                   reinterpret_cast<std::uintptr_t>(p) + kAhead),
-               _MM_HINT_T0);
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Load(
+    const int* where) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(where));
 }
 
+// p[0..7]; both loads lie within p[0..7].
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadPacked(
     const Integer* p) {
-  Prefetch(p);
-  return _mm256_or_si256(
-      _mm256_maskload_epi32(IntsAt(p), EvenLanes()),
-      _mm256_maskload_epi32(IntsBefore(p + 4),
-                            _mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1)));
+  return _mm256_blend_epi32(Load(IntsAt(p)), Load(IntsBefore(p + 4)), 0xAA);
 }
 
 // p[0..7] from a packed vector; both stores lie within p[0..7].
@@ -94,7 +82,7 @@ constexpr std::uintptr_t kAhead = 2048;
 
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadWide(
     const Integer* p) {
-  return _mm256_maskload_epi32(IntsAt(p), EvenLanes());
+  return Load(IntsAt(p));
 }
 
 [[gnu::target("avx2"), gnu::always_inline]] inline void StoreWide(Integer* p,
@@ -247,8 +235,7 @@ template <typename Op>
 // Exact 64-bit products by vpmuldq, over wide vectors, 4 Integers at a time;
 // `passing` keeps all ones in the lanes where every product was within.
 [[gnu::target("avx2"), gnu::always_inline]] inline void MultiplyWide(
-    const Integer* left, const Integer* right, Integer* out,
-    __m256i& passing) {
+    const Integer* left, const Integer* right, Integer* out, __m256i& passing) {
   const __m256i product = _mm256_mul_epi32(LoadWide(left), LoadWide(right));
   const __m256i within = Within64(product, kNarrowLimit);
   passing = _mm256_and_si256(passing, within);
@@ -261,8 +248,6 @@ template <typename Op>
   __m256i passing = all;
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
-    Prefetch(left + i);
-    Prefetch(right + i);
     MultiplyWide(left + i, right + i, out + i, passing);
     MultiplyWide(left + i + 4, right + i + 4, out + i + 4, passing);
   }
@@ -277,11 +262,63 @@ template <typename Op>
 // The reductions run in blocks. A block of n terms, each within
 // (1,000,000,000 - |total|) / n of zero, cannot take any partial sum out of
 // the range, so none of its steps fails and its wrapped vector sum is exact.
-// Blocks of kBlock terms. Where one misses its bound, a sum adds the terms
-// before the first group of 4 beyond it and a dot product tries pieces of
-// kPiece; the terms from there on run the scalar steps.
-constexpr std::size_t kBlock = 64;
+// Blocks of kBlock terms, or where they miss their bound groups of kGroup
+// (see Blocks). Where a group misses its bound, a sum adds the terms before
+// the first 4 beyond it and a dot product tries pieces of kPiece; the terms
+// from there on run the scalar steps.
+constexpr std::size_t kBlock = 256;
+constexpr std::size_t kGroup = 64;
 constexpr std::size_t kPiece = 8;
+
+// The ways to combine two vectors of a reduction.
+struct Add32 {
+  [[gnu::target("avx2"), gnu::always_inline]] __m256i operator()(
+      __m256i a, __m256i b) const {
+    return _mm256_add_epi32(a, b);
+  }
+};
+struct Add64 {
+  [[gnu::target("avx2"), gnu::always_inline]] __m256i operator()(
+      __m256i a, __m256i b) const {
+    return _mm256_add_epi64(a, b);
+  }
+};
+struct Max32 {
+  [[gnu::target("avx2"), gnu::always_inline]] __m256i operator()(
+      __m256i a, __m256i b) const {
+    return _mm256_max_epu32(a, b);
+  }
+};
+struct Or {
+  [[gnu::target("avx2"), gnu::always_inline]] __m256i operator()(
+      __m256i a, __m256i b) const {
+    return _mm256_or_si256(a, b);
+  }
+};
+
+// A few vectors that take a block's terms in turn, so that no chain of
+// dependent steps runs through the block; up to 4 where that many vectors
+// of terms come in (kVectors).
+template <std::size_t kVectors>
+struct Accumulators {
+  static constexpr std::size_t kCount = kVectors < 4 ? kVectors : 4;
+  static_assert(kVectors % kCount == 0);
+
+  // NOLINTNEXTLINE(*-avoid-c-arrays): std::array drops __m256i's alignment.
+  __m256i lane[kCount] = {};
+
+  // The vectors combined pairwise.
+  template <typename Combine>
+  [[gnu::target("avx2"), gnu::always_inline]] __m256i Fold() {
+    const Combine combine;
+    for (std::size_t half = kCount / 2; half > 0; half /= 2) {
+      for (std::size_t j = 0; j < half; ++j) {
+        lane[j] = combine(lane[j], lane[j + half]);
+      }
+    }
+    return lane[0];
+  }
+};
 
 [[gnu::target("avx2"), gnu::always_inline]] inline std::uint32_t Room(
     std::int32_t total) {
@@ -297,44 +334,49 @@ struct SumBlock {
     return SumLoop(values + at, count, total, failures);
   }
 
-  // Adds values[at..at + count) to `total`, count a multiple of 8, when the
-  // bound lets it; returns whether it did.
+  // Adds values[at..at + kCount) to `total`, kCount a multiple of 8, when
+  // the bound lets it; returns whether it did.
+  template <std::size_t kCount>
   [[gnu::target("avx2"), gnu::always_inline]] bool Try(
-      std::size_t at, std::size_t count, std::int32_t& total) const {
-    __m256i sum = _mm256_setzero_si256();
-    __m256i largest = _mm256_setzero_si256();
-    for (std::size_t k = 0; k < count; k += 8) {
-      const __m256i v = LoadPacked(values + at + k);
-      sum = _mm256_add_epi32(sum, v);
-      largest = _mm256_max_epu32(largest, _mm256_abs_epi32(v));
+      std::size_t at, std::int32_t& total) const {
+    Accumulators<kCount / 8> sum;
+    Accumulators<kCount / 8> largest;
+    for (std::size_t k = 0; k < kCount; k += 8 * sum.kCount) {
+      for (std::size_t j = 0; j < sum.kCount; ++j) {
+        const __m256i v = LoadPacked(values + at + k + 8 * j);
+        sum.lane[j] = _mm256_add_epi32(sum.lane[j], v);
+        largest.lane[j] =
+            _mm256_max_epu32(largest.lane[j], _mm256_abs_epi32(v));
+      }
     }
-    __m128i most = _mm_max_epu32(_mm256_castsi256_si128(largest),
-                                 _mm256_extracti128_si256(largest, 1));
-    most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0x4E));
-    most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0xB1));
-    if (static_cast<std::uint32_t>(_mm_cvtsi128_si32(most)) >
-        Room(total) / count) {
+    // Every value lies within the range, so its magnitude fits a signed lane.
+    if (Any(_mm256_cmpgt_epi32(largest.template Fold<Max32>(),
+                               _mm256_set1_epi32(static_cast<std::int32_t>(
+                                   Room(total) / kCount))))) {
       return false;
     }
-    __m128i all = _mm_add_epi32(_mm256_castsi256_si128(sum),
-                                _mm256_extracti128_si256(sum, 1));
+    const __m256i whole = sum.template Fold<Add32>();
+    __m128i all = _mm_add_epi32(_mm256_castsi256_si128(whole),
+                                _mm256_extracti128_si256(whole, 1));
     all = _mm_add_epi32(all, _mm_shuffle_epi32(all, 0x4E));
     all = _mm_add_epi32(all, _mm_shuffle_epi32(all, 0xB1));
     total += _mm_cvtsi128_si32(all);
     return true;
   }
 
-  // Where a block of kBlock terms misses its bound: adds the terms before
+  // Where a group of kGroup terms misses its bound: adds the terms before
   // the first group of 4 with one beyond that bound, which cannot leave the
-  // range either, and returns where that group starts.
-  [[gnu::target("avx2"), gnu::always_inline]] std::size_t Leading(
+  // range either, and returns where that group starts. Kept out of line, so
+  // that no load of a block is held over for it.
+  [[gnu::target("avx2"), gnu::noinline, gnu::cold]] std::size_t Leading(
       std::size_t at, std::int32_t& total) const {
     const __m256i bound =
-        _mm256_set1_epi32(static_cast<std::int32_t>(Room(total) / kBlock));
+        _mm256_set1_epi32(static_cast<std::int32_t>(Room(total) / kGroup));
     __m256i sum = _mm256_setzero_si256();
     std::size_t k = 0;
-    for (; k < kBlock; k += 4) {
-      const __m256i v = LoadWide(values + at + k);
+    for (; k < kGroup; k += 4) {
+      const __m256i v =
+          _mm256_and_si256(LoadWide(values + at + k), EvenLanes());
       if (Any(_mm256_cmpgt_epi32(_mm256_abs_epi32(v), bound))) {
         break;
       }
@@ -364,41 +406,42 @@ struct DotBlock {
   // finds every product within it has no failing one. Where some product
   // lies beyond the bound, a second pass puts 1 in place of each failing one
   // and tests the bound again.
+  template <std::size_t kCount>
   [[gnu::target("avx2"), gnu::always_inline]] bool Try(
-      std::size_t at, std::size_t count, std::int32_t& total) const {
-    const auto bound = std::min(static_cast<std::int64_t>(Room(total) / count),
+      std::size_t at, std::int32_t& total) const {
+    const auto bound = std::min(static_cast<std::int64_t>(Room(total) / kCount),
                                 std::int64_t{kNarrowLimit});
-    __m256i sum = _mm256_setzero_si256();
-    __m256i beyond = _mm256_setzero_si256();
-    for (std::size_t k = 0; k < count; k += 4) {
-      if (k % 8 == 0) {
-        Prefetch(left + at + k);
-        Prefetch(right + at + k);
+    Accumulators<kCount / 4> sum;
+    Accumulators<kCount / 4> beyond;
+    for (std::size_t k = 0; k < kCount; k += 4 * sum.kCount) {
+      for (std::size_t j = 0; j < sum.kCount; ++j) {
+        const __m256i product = Product(at + k + 4 * j);
+        beyond.lane[j] =
+            _mm256_or_si256(beyond.lane[j], Beyond64(product, bound));
+        sum.lane[j] = _mm256_add_epi64(sum.lane[j], product);
       }
-      const __m256i product = Product(at + k);
-      beyond = _mm256_or_si256(beyond, Beyond64(product, bound));
-      sum = _mm256_add_epi64(sum, product);
     }
-    if (Any(beyond)) {
-      sum = _mm256_setzero_si256();
-      beyond = _mm256_setzero_si256();
+    __m256i whole = sum.template Fold<Add64>();
+    if (Any(beyond.template Fold<Or>())) {
+      whole = _mm256_setzero_si256();
+      __m256i outside = _mm256_setzero_si256();
       __m256i failing = _mm256_setzero_si256();
-      for (std::size_t k = 0; k < count; k += 4) {
+      for (std::size_t k = 0; k < kCount; k += 4) {
         const __m256i product = Product(at + k);
         const __m256i fails = Beyond64(product, kNarrowLimit);
         failing = _mm256_or_si256(failing, fails);
         const __m256i term =
             _mm256_blendv_epi8(product, _mm256_set1_epi64x(1), fails);
-        beyond = _mm256_or_si256(beyond, Beyond64(term, bound));
-        sum = _mm256_add_epi64(sum, term);
+        outside = _mm256_or_si256(outside, Beyond64(term, bound));
+        whole = _mm256_add_epi64(whole, term);
       }
-      if (Any(beyond)) {
+      if (Any(outside)) {
         return false;
       }
       *failures |= static_cast<std::uint32_t>(Any(failing));
     }
-    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sum),
-                                       _mm256_extracti128_si256(sum, 1));
+    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(whole),
+                                       _mm256_extracti128_si256(whole, 1));
     // The low 32 bits of the sum, which is within the range.
     total +=
         _mm_cvtsi128_si32(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half)));
@@ -412,25 +455,37 @@ struct DotBlock {
 };
 
 // Adds blocks from `at` on to `total` while they keep within their bounds;
-// returns where it stopped: where a sum's block or a piece misses its bound,
-// or with fewer than a piece left.
+// returns where it stopped: where a sum's group or a piece misses its bound,
+// or with fewer than a piece left. Blocks of kBlock terms come first. Once
+// one misses its bound, groups of kGroup take the terms up to `narrow`, the
+// next kNarrowRun, so that terms which fail now and then cost one missed
+// block a run rather than one each.
+constexpr std::size_t kNarrowRun = 1024;
+
 template <typename Block>
-[[gnu::target("avx2")]] std::size_t Blocks(const Block& block, std::size_t at,
-                                           std::size_t count,
-                                           std::int32_t& total) {
+[[gnu::target("avx2"), gnu::always_inline]] inline std::size_t Blocks(
+    const Block& block, std::size_t at, std::size_t count, std::int32_t& total,
+    std::size_t& narrow) {
   while (count - at >= kPiece) {
-    if (count - at >= kBlock) {
-      if (block.Try(at, kBlock, total)) {
+    if (at >= narrow && count - at >= kBlock) {
+      if (block.template Try<kBlock>(at, total)) {
         at += kBlock;
+        continue;
+      }
+      narrow = at + kNarrowRun;
+    }
+    if (count - at >= kGroup) {
+      if (block.template Try<kGroup>(at, total)) {
+        at += kGroup;
         continue;
       }
       if constexpr (requires { block.Leading(at, total); }) {
         return block.Leading(at, total);
       }
     }
-    const std::size_t end = at + std::min(count - at, kBlock) / kPiece * kPiece;
+    const std::size_t end = at + std::min(count - at, kGroup) / kPiece * kPiece;
     for (; at < end; at += kPiece) {
-      if (!block.Try(at, kPiece, total)) {
+      if (!block.template Try<kPiece>(at, total)) {
         return at;
       }
     }
@@ -451,9 +506,10 @@ template <typename Block>
   std::int32_t total = 0;
   std::size_t i = 0;
   std::size_t run = kPiece;
+  std::size_t narrow = 0;
   while (i < count) {
     const std::size_t from = i;
-    i = Blocks(block, i, count, total);
+    i = Blocks(block, i, count, total, narrow);
     run = i == from ? std::min(2 * run, kLongestRun) : kPiece;
     const std::size_t end = i + std::min(count - i, run);
     while (i < end) {

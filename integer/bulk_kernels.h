@@ -6,9 +6,10 @@
 // machine runs.
 //
 // A kernel computes values and reports failure; it never touches the flag,
-// checks sizes or looks for overlap (bulk.cpp does). It reads only the value
-// field of each input Integer, never the unused bytes, and may write anything
-// into the unused bytes of its outputs.
+// checks sizes or looks for overlap (bulk.cpp does). It may load whole
+// Integers, the unused bytes included (every constructor fills them, so they
+// are never indeterminate), but its results depend on the values alone; it
+// may write anything into the unused bytes of its outputs.
 
 #ifndef CHECKED_INTEGER_BULK_KERNELS_H_
 #define CHECKED_INTEGER_BULK_KERNELS_H_

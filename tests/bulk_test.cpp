@@ -296,6 +296,10 @@ Expected ScalarReduction(std::size_t count, Term term) {
   return expected;
 }
 
+// Long enough that the reductions leave their largest blocks for smaller
+// ones and come back to them more than once.
+constexpr int kSequenceLength = 2'100;
+
 // Sequences whose sums cross the limits and come back: every failing step
 // starts the sum again from 1.
 std::vector<std::vector<std::int32_t>> Sequences() {
@@ -303,8 +307,8 @@ std::vector<std::vector<std::int32_t>> Sequences() {
   const auto uniform = [&random](std::int32_t low, std::int32_t high) {
     return std::uniform_int_distribution<std::int32_t>(low, high)(random);
   };
-  std::vector<std::vector<std::int32_t>> sequences(7);
-  for (int i = 0; i < 700; ++i) {
+  std::vector<std::vector<std::int32_t>> sequences(8);
+  for (int i = 0; i < kSequenceLength; ++i) {
     // Climbs past the upper limit, then the lower one, and again.
     sequences[0].push_back(i % 200 < 100 ? 30'000'000 : -30'000'000);
     // Hovers at the upper limit, crossing it back and forth.
@@ -319,14 +323,16 @@ std::vector<std::vector<std::int32_t>> Sequences() {
     // The edge operands in turn.
     sequences[4].push_back(
         EdgeOperands()[static_cast<std::size_t>(i) % EdgeOperands().size()]);
-    // Terms around what a block of 64, or of 8, may hold at a sum near 0.
-    const std::int32_t size = uniform(0, 7) == 0
-                                  ? uniform(124'999'990, 125'000'010)
-                                  : uniform(15'624'990, 15'625'010);
+    // Terms around what a block of 256, 64 or 8 may hold at a sum near 0.
+    const int kind = uniform(0, 7);
+    const std::int32_t size = kind == 0  ? uniform(124'999'990, 125'000'010)
+                              : kind < 4 ? uniform(15'624'990, 15'625'010)
+                                         : uniform(3'906'240, 3'906'260);
     sequences[5].push_back(uniform(0, 1) == 0 ? size : -size);
-    // Of one sign, just beyond what a block of 64 may hold at a sum near 0:
-    // 64 of them leave the range.
+    // Of one sign, just beyond what a block of 64, or of 256, may hold at a
+    // sum near 0: 64, or 256, of them leave the range.
     sequences[6].push_back(15'700'000);
+    sequences[7].push_back(i % 1'000 < 500 ? 3'950'000 : -3'950'000);
   }
   return sequences;
 }
@@ -371,9 +377,9 @@ TEST_F(BulkTest, DotProductsGiveWhatTheLoopGives) {
     pairs.push_back(reversed);
   }
   // Products at +-100,000,000 and just beyond it.
-  pairs.push_back(EdgePairs(700, 0));
+  pairs.push_back(EdgePairs(static_cast<std::size_t>(kSequenceLength), 0));
   Operands limits;
-  for (int i = 0; i < 700; ++i) {
+  for (int i = 0; i < kSequenceLength; ++i) {
     limits.left.emplace_back(i % 3 == 0 ? 10'001 : 10'000);
     limits.right.emplace_back(i % 20 < 10 ? 10'000 : -10'000);
   }
@@ -381,11 +387,19 @@ TEST_F(BulkTest, DotProductsGiveWhatTheLoopGives) {
   // Runs of products of 20,000,000 to 30,000,000, beyond what a block of 64
   // may hold at a sum near 0 but within twice that, climbing past a limit.
   Operands runs;
-  for (int i = 0; i < 700; ++i) {
+  for (int i = 0; i < kSequenceLength; ++i) {
     runs.left.emplace_back(i % 200 < 100 ? 5'000 : -5'000);
     runs.right.emplace_back(4'000 + i % 2'001);
   }
   pairs.push_back(runs);
+  // Products of 3,950,000, just beyond what a block of 256 may hold at a sum
+  // near 0 but within what a block of 64 may, 500 of one sign at a time.
+  Operands beyond_a_block;
+  for (int i = 0; i < kSequenceLength; ++i) {
+    beyond_a_block.left.emplace_back(i % 1'000 < 500 ? 1'975 : -1'975);
+    beyond_a_block.right.emplace_back(2'000);
+  }
+  pairs.push_back(beyond_a_block);
   for (const Kernels* kernels : detail::bulk::Available()) {
     for (std::size_t which = 0; which < pairs.size(); ++which) {
       const Operands& operands = pairs[which];
