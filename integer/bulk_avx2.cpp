@@ -368,7 +368,7 @@ struct SumBlock {
   // the first group of 4 with one beyond that bound, which cannot leave the
   // range either, and returns where that group starts. Kept out of line, so
   // that no load of a block is held over for it.
-  [[gnu::target("avx2"), gnu::noinline, gnu::cold]] std::size_t Leading(
+  [[gnu::target("avx2"), gnu::noinline]] std::size_t Leading(
       std::size_t at, std::int32_t& total) const {
     const __m256i bound =
         _mm256_set1_epi32(static_cast<std::int32_t>(Room(total) / kGroup));
