@@ -67,6 +67,21 @@ inline int* IntsBefore(Integer* p) noexcept {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(where));
 }
 
+// The slower paths of the reductions (where terms fail now and then) run
+// slower than memory, and there the hardware prefetcher falls behind them;
+// they ask for the line kAhead bytes on, once per 8 Integers. The address is
+// formed as a number: it may lie past the array, which a prefetch may touch
+// but pointer arithmetic may not.
+constexpr std::uintptr_t kAhead = 2048;
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void Prefetch(
+    const Integer* p) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
+  _mm_prefetch(reinterpret_cast<const char*>(
+                   reinterpret_cast<std::uintptr_t>(p) + kAhead),
+               _MM_HINT_T0);
+}
+
 // p[0..7]; both loads lie within p[0..7].
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadPacked(
     const Integer* p) {
@@ -343,6 +358,9 @@ struct SumBlock {
     Accumulators<kCount / 8> largest;
     for (std::size_t k = 0; k < kCount; k += 8 * sum.kCount) {
       for (std::size_t j = 0; j < sum.kCount; ++j) {
+        if constexpr (kCount < kBlock) {
+          Prefetch(values + at + k + 8 * j);
+        }
         const __m256i v = LoadPacked(values + at + k + 8 * j);
         sum.lane[j] = _mm256_add_epi32(sum.lane[j], v);
         largest.lane[j] =
@@ -415,6 +433,12 @@ struct DotBlock {
     Accumulators<kCount / 4> beyond;
     for (std::size_t k = 0; k < kCount; k += 4 * sum.kCount) {
       for (std::size_t j = 0; j < sum.kCount; ++j) {
+        if constexpr (kCount < kBlock) {
+          if (j % 2 == 0) {
+            Prefetch(left + at + k + 4 * j);
+            Prefetch(right + at + k + 4 * j);
+          }
+        }
         const __m256i product = Product(at + k + 4 * j);
         beyond.lane[j] =
             _mm256_or_si256(beyond.lane[j], Beyond64(product, bound));
@@ -427,6 +451,10 @@ struct DotBlock {
       __m256i outside = _mm256_setzero_si256();
       __m256i failing = _mm256_setzero_si256();
       for (std::size_t k = 0; k < kCount; k += 4) {
+        if (k % 8 == 0) {
+          Prefetch(left + at + k);
+          Prefetch(right + at + k);
+        }
         const __m256i product = Product(at + k);
         const __m256i fails = Beyond64(product, kNarrowLimit);
         failing = _mm256_or_si256(failing, fails);
