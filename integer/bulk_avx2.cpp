@@ -105,6 +105,35 @@ constexpr std::uintptr_t kAhead = 2048;
   Store(IntsAt(p), v);
 }
 
+// How the element-wise kernels store: Cached as above, or Streamed, past the
+// caches, for an output too large to stay in them (see Elementwise). A
+// streaming store needs a 32-byte boundary, so Streamed stores a packed
+// vector as two wide ones: p[0..3] in its even lanes, then p[4..7], its odd
+// lanes moved down one.
+struct Cached {
+  [[gnu::target("avx2"), gnu::always_inline]] static void Packed(Integer* p,
+                                                                 __m256i v) {
+    StorePacked(p, v);
+  }
+  [[gnu::target("avx2"), gnu::always_inline]] static void Wide(Integer* p,
+                                                               __m256i v) {
+    StoreWide(p, v);
+  }
+};
+
+struct Streamed {
+  [[gnu::target("avx2"), gnu::always_inline]] static void Packed(Integer* p,
+                                                                 __m256i v) {
+    Wide(p, v);
+    Wide(p + 4, _mm256_srli_si256(v, 4));
+  }
+  [[gnu::target("avx2"), gnu::always_inline]] static void Wide(Integer* p,
+                                                               __m256i v) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
+  }
+};
+
 [[gnu::target("avx2"), gnu::always_inline]] inline bool Any(__m256i mask) {
   return _mm256_testz_si256(mask, mask) == 0;
 }
@@ -147,7 +176,7 @@ constexpr std::uintptr_t kAhead = 2048;
 // Element-wise kernels over packed vectors. Op gives the scalar Step (for the
 // tail) and Vector, which computes 8 results and ORs into `failures` a mask of
 // those that fail.
-template <typename Op>
+template <typename Op, typename Stores>
 [[gnu::target("avx2")]] bool Packed(const Integer* left, const Integer* right,
                                     Integer* out, std::size_t count) {
   __m256i failures = _mm256_setzero_si256();
@@ -158,12 +187,12 @@ template <typename Op>
     const __m256i b = LoadPacked(right + i);
     const __m256i c = LoadPacked(left + i + 8);
     const __m256i d = LoadPacked(right + i + 8);
-    StorePacked(out + i, Op::Vector(a, b, failures));
-    StorePacked(out + i + 8, Op::Vector(c, d, failures));
+    Stores::Packed(out + i, Op::Vector(a, b, failures));
+    Stores::Packed(out + i + 8, Op::Vector(c, d, failures));
   }
   if (i + 8 <= count) {
-    StorePacked(out + i, Op::Vector(LoadPacked(left + i), LoadPacked(right + i),
-                                    failures));
+    Stores::Packed(out + i, Op::Vector(LoadPacked(left + i),
+                                       LoadPacked(right + i), failures));
     i += 8;
   }
   const bool failed = Any(failures);
@@ -237,42 +266,75 @@ struct Divisive {
 // trap and no raised inexact flag come out of an integer division.
 constexpr unsigned int kQuietFloatingPoint = 0x1F80;
 
-template <typename Op>
+template <ElementKernel kKernel>
 [[gnu::target("avx2")]] bool Quietly(const Integer* left, const Integer* right,
                                      Integer* out, std::size_t count) {
   const unsigned int caller = _mm_getcsr();
   _mm_setcsr(kQuietFloatingPoint);
-  const bool failed = Packed<Op>(left, right, out, count);
+  const bool failed = kKernel(left, right, out, count);
   _mm_setcsr(caller);
   return failed;
 }
 
 // Exact 64-bit products by vpmuldq, over wide vectors, 4 Integers at a time;
 // `passing` keeps all ones in the lanes where every product was within.
+template <typename Stores>
 [[gnu::target("avx2"), gnu::always_inline]] inline void MultiplyWide(
     const Integer* left, const Integer* right, Integer* out, __m256i& passing) {
   const __m256i product = _mm256_mul_epi32(LoadWide(left), LoadWide(right));
   const __m256i within = Within64(product, kNarrowLimit);
   passing = _mm256_and_si256(passing, within);
-  StoreWide(out, _mm256_blendv_epi8(_mm256_set1_epi64x(1), product, within));
+  Stores::Wide(out, _mm256_blendv_epi8(_mm256_set1_epi64x(1), product, within));
 }
 
+template <typename Stores>
 [[gnu::target("avx2")]] bool Multiply(const Integer* left, const Integer* right,
                                       Integer* out, std::size_t count) {
   const __m256i all = _mm256_set1_epi64x(-1);
   __m256i passing = all;
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
-    MultiplyWide(left + i, right + i, out + i, passing);
-    MultiplyWide(left + i + 4, right + i + 4, out + i + 4, passing);
+    MultiplyWide<Stores>(left + i, right + i, out + i, passing);
+    MultiplyWide<Stores>(left + i + 4, right + i + 4, out + i + 4, passing);
   }
   for (; i + 4 <= count; i += 4) {
-    MultiplyWide(left + i, right + i, out + i, passing);
+    MultiplyWide<Stores>(left + i, right + i, out + i, passing);
   }
   const bool failed = _mm256_testc_si256(passing, all) == 0;
   return ElementLoop(left + i, right + i, out + i, count - i, MultiplyStep) ||
          failed;
 }
+
+// An output of kStreamFrom bytes or more cannot stay in the caches, and
+// streaming stores save the read of each of its lines that an ordinary store
+// makes first. There, where the output's Integers lie on 8-byte boundaries,
+// the elements before its first 32-byte boundary run the scalar steps and
+// the rest kStreamed; elsewhere all of it runs kCached.
+constexpr std::size_t kStreamFrom = std::size_t{16} << 20U;
+constexpr std::uintptr_t kStreamAlignment = 32;
+
+template <ElementKernel kCached, ElementKernel kStreamed, auto kStep>
+[[gnu::target("avx2")]] bool Elementwise(const Integer* left,
+                                         const Integer* right, Integer* out,
+                                         std::size_t count) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  const auto address = reinterpret_cast<std::uintptr_t>(out);
+  if (count < kStreamFrom / sizeof(Integer) || address % sizeof(Integer) != 0) {
+    return kCached(left, right, out, count);
+  }
+  const std::size_t head = (kStreamAlignment - address % kStreamAlignment) %
+                           kStreamAlignment / sizeof(Integer);
+  const bool failed = ElementLoop(left, right, out, head, kStep);
+  const bool rest =
+      kStreamed(left + head, right + head, out + head, count - head);
+  // Streaming stores are weakly ordered: later stores must not pass them.
+  _mm_sfence();
+  return failed || rest;
+}
+
+template <typename Op>
+constexpr ElementKernel kPackedKernel =
+    Elementwise<Packed<Op, Cached>, Packed<Op, Streamed>, Op::Step>;
 
 // The reductions run in blocks. A block of n terms, each within
 // (1,000,000,000 - |total|) / n of zero, cannot take any partial sum out of
@@ -574,11 +636,11 @@ template <typename Block>
 
 const Kernels kAvx2 = {
     "avx2",
-    Packed<Additive<false>>,
-    Packed<Additive<true>>,
-    Multiply,
-    Quietly<Divisive<false>>,
-    Quietly<Divisive<true>>,
+    kPackedKernel<Additive<false>>,
+    kPackedKernel<Additive<true>>,
+    Elementwise<Multiply<Cached>, Multiply<Streamed>, MultiplyStep>,
+    Quietly<kPackedKernel<Divisive<false>>>,
+    Quietly<kPackedKernel<Divisive<true>>>,
     Sum,
     Dot,
 };

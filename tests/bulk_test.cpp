@@ -14,6 +14,7 @@
 #include <cfenv>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <random>
 #include <span>
 #include <stdexcept>
@@ -201,6 +202,54 @@ TEST_F(BulkTest, TheFlagIsRaisedByAFailureAndNeverLowered) {
         operation.bulk(operands.left, operands.right, out);
         EXPECT_EQ(nan, raised || expected.failed);
         EXPECT_EQ(Values(out), expected.values);
+      }
+    }
+  }
+}
+
+// Outputs of 16 MiB and more are written past the caches, from the first
+// 32-byte boundary on; one at 4 bytes past an 8-byte boundary is not. Each
+// runs at every start within a 32-byte line, and at the unaligned one.
+TEST_F(BulkTest, LargeOutputsGiveWhatTheOperatorGives) {
+  constexpr std::size_t kCount = (std::size_t{16} << 20U) / sizeof(Integer) + 5;
+  const Operands operands = EdgePairs(kCount + 3, 0);
+  // Integers built 4 bytes into 8-byte aligned storage.
+  std::vector<std::uint64_t> storage(kCount + 1);
+  auto* const unaligned = reinterpret_cast<Integer*>(         // NOLINT
+      reinterpret_cast<unsigned char*>(storage.data()) + 4);  // NOLINT
+  for (std::size_t i = 0; i < kCount; ++i) {
+    new (unaligned + i) Integer;
+  }
+  for (const Operation& operation : kOperations) {
+    const Expected expected = ScalarLoop(operation, operands);
+    // How many of the elements before each one fail.
+    std::vector<std::size_t> failing_before(operands.left.size() + 1, 0);
+    for (std::size_t i = 0; i < operands.left.size(); ++i) {
+      nan = false;
+      static_cast<void>(operation.scalar(operands.left[i], operands.right[i]));
+      failing_before[i + 1] = failing_before[i] + (nan ? 1 : 0);
+    }
+    nan = false;
+    for (const Kernels* kernels : detail::bulk::Available()) {
+      std::vector<Integer> out(kCount + 3);
+      for (std::size_t start = 0; start <= 4; ++start) {
+        SCOPED_TRACE(::testing::Message()
+                     << kernels->name << ' ' << operation.name << ", start "
+                     << start);
+        const std::size_t from = start % 4;
+        Integer* const written = start == 4 ? unaligned : out.data() + from;
+        const bool failed = (kernels->*operation.kernel)(
+            operands.left.data() + from, operands.right.data() + from, written,
+            kCount);
+        std::size_t first_wrong = kCount;
+        for (std::size_t i = 0; i < kCount && first_wrong == kCount; ++i) {
+          if (written[i].value() != expected.values[from + i]) {
+            first_wrong = i;
+          }
+        }
+        EXPECT_EQ(first_wrong, kCount) << "the first element that differs";
+        EXPECT_EQ(failed, failing_before[from + kCount] > failing_before[from]);
+        EXPECT_FALSE(nan);
       }
     }
   }
