@@ -446,9 +446,8 @@ struct SumBlock {
 
   // Where a group of kGroup terms misses its bound: adds the terms before
   // the first group of 4 with one beyond that bound, which cannot leave the
-  // range either, and returns where that group starts. Kept out of line, so
-  // that no load of a block is held over for it.
-  [[gnu::target("avx2"), gnu::noinline]] std::size_t Leading(
+  // range either, and returns where that group starts.
+  [[gnu::target("avx2"), gnu::always_inline]] std::size_t Leading(
       std::size_t at, std::int32_t& total) const {
     const __m256i bound =
         _mm256_set1_epi32(static_cast<std::int32_t>(Room(total) / kGroup));
@@ -550,7 +549,7 @@ struct DotBlock {
 // one misses its bound, groups of kGroup take the terms up to `narrow`, the
 // next kNarrowRun, so that terms which fail now and then cost one missed
 // block a run rather than one each.
-constexpr std::size_t kNarrowRun = 1024;
+constexpr std::size_t kNarrowRun = 4096;
 
 template <typename Block>
 [[gnu::target("avx2"), gnu::always_inline]] inline std::size_t Blocks(

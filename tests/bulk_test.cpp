@@ -347,7 +347,7 @@ Expected ScalarReduction(std::size_t count, Term term) {
 
 // Long enough that the reductions leave their largest blocks for smaller
 // ones and come back to them more than once.
-constexpr int kSequenceLength = 2'100;
+constexpr int kSequenceLength = 9'000;
 
 // Sequences whose sums cross the limits and come back: every failing step
 // starts the sum again from 1.
