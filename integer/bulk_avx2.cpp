@@ -88,36 +88,27 @@ constexpr std::uintptr_t kAhead = 2048;
   return _mm256_blend_epi32(Load(IntsAt(p)), Load(IntsBefore(p + 4)), 0xAA);
 }
 
-// p[0..7] from a packed vector; both stores lie within p[0..7].
-[[gnu::target("avx2"), gnu::always_inline]] inline void StorePacked(Integer* p,
-                                                                    __m256i v) {
-  Store(IntsAt(p), v);
-  Store(IntsBefore(p + 4), v);
-}
-
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadWide(
     const Integer* p) {
   return Load(IntsAt(p));
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline void StoreWide(Integer* p,
-                                                                  __m256i v) {
-  Store(IntsAt(p), v);
-}
-
-// How the element-wise kernels store: Cached as above, or Streamed, past the
-// caches, for an output too large to stay in them (see Elementwise). A
-// streaming store needs a 32-byte boundary, so Streamed stores a packed
-// vector as two wide ones: p[0..3] in its even lanes, then p[4..7], its odd
-// lanes moved down one.
+// How the element-wise kernels store p[0..7] from a packed vector, or
+// p[0..3] from a wide one: Cached, through the caches, or Streamed, past
+// them, for an output too large to stay in them (see Elementwise). Cached
+// stores a packed vector whole at p[0] and again 4 bytes before p[4], both
+// within p[0..7]. A streaming store needs a 32-byte boundary, so Streamed
+// stores a packed vector as two wide ones: p[0..3] in its even lanes, then
+// p[4..7], its odd lanes moved down one.
 struct Cached {
   [[gnu::target("avx2"), gnu::always_inline]] static void Packed(Integer* p,
                                                                  __m256i v) {
-    StorePacked(p, v);
+    Store(IntsAt(p), v);
+    Store(IntsBefore(p + 4), v);
   }
   [[gnu::target("avx2"), gnu::always_inline]] static void Wide(Integer* p,
                                                                __m256i v) {
-    StoreWide(p, v);
+    Store(IntsAt(p), v);
   }
 };
 
@@ -397,6 +388,16 @@ struct Accumulators {
   }
 };
 
+// The wrapped sum of the eight 32-bit lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline std::int32_t Total32(
+    __m256i v) {
+  __m128i all =
+      _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  all = _mm_add_epi32(all, _mm_shuffle_epi32(all, 0x4E));
+  all = _mm_add_epi32(all, _mm_shuffle_epi32(all, 0xB1));
+  return _mm_cvtsi128_si32(all);
+}
+
 [[gnu::target("avx2"), gnu::always_inline]] inline std::uint32_t Room(
     std::int32_t total) {
   return static_cast<std::uint32_t>(kRange - (total < 0 ? -total : total));
@@ -435,12 +436,7 @@ struct SumBlock {
                                    Room(total) / kCount))))) {
       return false;
     }
-    const __m256i whole = sum.template Fold<Add32>();
-    __m128i all = _mm_add_epi32(_mm256_castsi256_si128(whole),
-                                _mm256_extracti128_si256(whole, 1));
-    all = _mm_add_epi32(all, _mm_shuffle_epi32(all, 0x4E));
-    all = _mm_add_epi32(all, _mm_shuffle_epi32(all, 0xB1));
-    total += _mm_cvtsi128_si32(all);
+    total += Total32(sum.template Fold<Add32>());
     return true;
   }
 
@@ -449,23 +445,19 @@ struct SumBlock {
   // range either, and returns where that group starts.
   [[gnu::target("avx2"), gnu::always_inline]] std::size_t Leading(
       std::size_t at, std::int32_t& total) const {
-    const __m256i bound =
-        _mm256_set1_epi32(static_cast<std::int32_t>(Room(total) / kGroup));
+    const auto bound = static_cast<std::int32_t>(Room(total) / kGroup);
     __m256i sum = _mm256_setzero_si256();
     std::size_t k = 0;
     for (; k < kGroup; k += 4) {
+      // The values in the even lanes, 0 in the odd ones.
       const __m256i v =
           _mm256_and_si256(LoadWide(values + at + k), EvenLanes());
-      if (Any(_mm256_cmpgt_epi32(_mm256_abs_epi32(v), bound))) {
+      if (Any(Beyond(v, bound))) {
         break;
       }
       sum = _mm256_add_epi32(sum, v);
     }
-    // The even lanes hold the sums; the odd ones stay 0.
-    __m128i all = _mm_add_epi32(_mm256_castsi256_si128(sum),
-                                _mm256_extracti128_si256(sum, 1));
-    all = _mm_add_epi32(all, _mm_shuffle_epi32(all, 0x4E));
-    total += _mm_cvtsi128_si32(all);
+    total += Total32(sum);
     return at + k;
   }
 };
@@ -496,8 +488,7 @@ struct DotBlock {
       for (std::size_t j = 0; j < sum.kCount; ++j) {
         if constexpr (kCount < kBlock) {
           if (j % 2 == 0) {
-            Prefetch(left + at + k + 4 * j);
-            Prefetch(right + at + k + 4 * j);
+            PrefetchBoth(at + k + 4 * j);
           }
         }
         const __m256i product = Product(at + k + 4 * j);
@@ -513,8 +504,7 @@ struct DotBlock {
       __m256i failing = _mm256_setzero_si256();
       for (std::size_t k = 0; k < kCount; k += 4) {
         if (k % 8 == 0) {
-          Prefetch(left + at + k);
-          Prefetch(right + at + k);
+          PrefetchBoth(at + k);
         }
         const __m256i product = Product(at + k);
         const __m256i fails = Beyond64(product, kNarrowLimit);
@@ -540,6 +530,12 @@ struct DotBlock {
   [[nodiscard, gnu::target("avx2"), gnu::always_inline]] __m256i Product(
       std::size_t at) const {
     return _mm256_mul_epi32(LoadWide(left + at), LoadWide(right + at));
+  }
+
+  [[gnu::target("avx2"), gnu::always_inline]] void PrefetchBoth(
+      std::size_t at) const {
+    Prefetch(left + at);
+    Prefetch(right + at);
   }
 };
 
