@@ -221,13 +221,15 @@ TEST_F(BulkTest, LargeOutputsGiveWhatTheOperatorGives) {
     new (unaligned + i) Integer;
   }
   for (const Operation& operation : kOperations) {
-    const Expected expected = ScalarLoop(operation, operands);
-    // How many of the elements before each one fail.
-    std::vector<std::size_t> failing_before(operands.left.size() + 1, 0);
+    // What the operator gives for each element, and how many of the
+    // elements before each one fail.
+    std::vector<std::int32_t> expected;
+    std::vector<std::size_t> failing_before = {0};
     for (std::size_t i = 0; i < operands.left.size(); ++i) {
       nan = false;
-      static_cast<void>(operation.scalar(operands.left[i], operands.right[i]));
-      failing_before[i + 1] = failing_before[i] + (nan ? 1 : 0);
+      expected.push_back(
+          operation.scalar(operands.left[i], operands.right[i]).value());
+      failing_before.push_back(failing_before.back() + (nan ? 1 : 0));
     }
     nan = false;
     for (const Kernels* kernels : detail::bulk::Available()) {
@@ -243,7 +245,7 @@ TEST_F(BulkTest, LargeOutputsGiveWhatTheOperatorGives) {
             kCount);
         std::size_t first_wrong = kCount;
         for (std::size_t i = 0; i < kCount && first_wrong == kCount; ++i) {
-          if (written[i].value() != expected.values[from + i]) {
+          if (written[i].value() != expected[from + i]) {
             first_wrong = i;
           }
         }
