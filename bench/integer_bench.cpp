@@ -12,7 +12,7 @@
 //   builtins  int32_t storage, overflow builtins plus the range test, a
 //             failing element set to 1 and a failure flag of its own
 //   loop      the Integer operators in a plain loop
-//   bulk      the kernels of integer/bulk.h
+//   bulk      the kernels of checked/bulk.h
 // Every checked variant's results and flag are compared with the operators'
 // in cache (raw's too where nothing fails); a disagreement is an error.
 //
@@ -42,14 +42,14 @@
 #include <vector>
 #include <version>
 
-#include "integer/INTEGER.h"
-#include "integer/bulk.h"
-#include "integer/text.h"
+#include "checked/integer.h"
+#include "checked/bulk.h"
+#include "checked/text.h"
 
 #ifdef CHECKED_HAVE_FMT
 #include <fmt/format.h>
 
-#include "integer/fmt.h"
+#include "checked/fmt.h"
 #endif
 
 #if __has_include(<format>) &&  \
@@ -58,7 +58,7 @@
 #define CHECKED_BENCH_STD_FORMAT 1
 #include <format>
 
-#include "integer/format.h"
+#include "checked/format.h"
 #endif
 
 namespace {

@@ -14,7 +14,7 @@
 #include <iostream>
 #include <string>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 
 namespace {
 

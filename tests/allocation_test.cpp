@@ -15,7 +15,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 
 namespace {
 

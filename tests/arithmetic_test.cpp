@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 #include "test_support.h"
 
 namespace checked::testing {

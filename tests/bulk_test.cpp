@@ -6,7 +6,7 @@
 // boundaries, in place and out of place; then what the public functions add
 // (the flag, the size checks, overlapping spans, the floating-point state).
 
-#include "integer/bulk.h"
+#include "checked/bulk.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "integer/INTEGER.h"
-#include "integer/bulk_kernels.h"
+#include "checked/integer.h"
+#include "bulk_kernels.h"
 #include "test_support.h"
 
 namespace checked::testing {

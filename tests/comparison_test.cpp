@@ -17,7 +17,7 @@
 #include <boost/unordered_set.hpp>
 #endif
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 #include "test_support.h"
 
 namespace checked::testing {

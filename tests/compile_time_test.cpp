@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 
 namespace checked::testing {
 

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <new>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 #include "test_support.h"
 
 namespace checked::testing {

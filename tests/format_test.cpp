@@ -1,7 +1,7 @@
 // Copyright 2026 The checked developers
 // SPDX-License-Identifier: BSL-1.0
 
-// std::format (integer/format.h) and {fmt} (integer/fmt.h), built with
+// std::format (checked/format.h) and {fmt} (checked/fmt.h), built with
 // whichever of the two the toolchain has: every spec means for an Integer
 // what it means for the int it holds, and "NAN" takes the field's fill,
 // alignment and width.
@@ -16,12 +16,12 @@
 #include <variant>
 
 #ifdef CHECKED_HAVE_STD_FORMAT
-#include "integer/format.h"
+#include "checked/format.h"
 #endif
 #ifdef CHECKED_HAVE_FMT
-#include "integer/fmt.h"
+#include "checked/fmt.h"
 #endif
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 #include "test_support.h"
 
 namespace checked::testing {

@@ -24,8 +24,8 @@
 #include <system_error>
 #include <utility>
 
-#include "integer/INTEGER.h"
-#include "integer/text.h"
+#include "checked/integer.h"
+#include "checked/text.h"
 #include "test_support.h"
 
 namespace checked::testing {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 #include "test_support.h"
 
 namespace checked::testing {

@@ -17,8 +17,8 @@
 #include <string>
 #include <system_error>
 
-#include "integer/INTEGER.h"
-#include "integer/text.h"
+#include "checked/integer.h"
+#include "checked/text.h"
 #include "test_support.h"
 
 namespace checked::testing {

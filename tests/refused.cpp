@@ -10,7 +10,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 
 using checked::Integer;
 
@@ -62,7 +62,7 @@ bool Raised() { return PICK(nan, checked::nan); }
 #elif defined(FMT_SPEC)
 #include <string>
 
-#include "integer/fmt.h"
+#include "checked/fmt.h"
 // {fmt} checks a format string at compile time, through Integer's parse.
 std::string Text() { return fmt::format(PICK("{:q}", "{:x}"), Integer(1)); }
 #elif defined(CONSTANT_ZERO_DIVISOR)

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 
 namespace checked::testing {
 

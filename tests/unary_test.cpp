@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 #include "test_support.h"
 
 namespace checked::testing {

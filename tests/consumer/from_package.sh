@@ -79,16 +79,19 @@ docs() { echo "usr/share/doc/$1/copyright" "usr/share/doc/$1/changelog.gz"; }
 # shellcheck disable=SC2046 # docs gives two words.
 holds_exactly "$work/library.txt" "usr/lib/*/libchecked-integer.so.1" \
   "usr/lib/*/libchecked-integer.so.$version" $(docs libchecked-integer1)
-headers=(INTEGER.h bulk.h text.h format.h fmt.h formatter.h)
+headers=(integer.h bulk.h text.h format.h fmt.h detail/formatter.h
+  compat/integer/INTEGER.h compat/integer/bulk.h compat/integer/text.h
+  compat/integer/format.h compat/integer/fmt.h)
 # shellcheck disable=SC2046
-holds_exactly "$work/dev.txt" "${headers[@]/#/usr/include/checked/integer/}" \
+holds_exactly "$work/dev.txt" "${headers[@]/#/usr/include/checked/}" \
   "usr/lib/*/libchecked-integer.so" "usr/lib/*/cmake/checked/*.cmake" \
   "usr/lib/*/pkgconfig/checked.pc" $(docs libchecked-integer-dev) \
   usr/share/doc/libchecked-integer-dev/README.md.gz
 # shellcheck disable=SC2046
 holds_exactly "$work/driver.txt" usr/bin/integer-driver \
   usr/share/man/man1/integer-driver.1.gz $(docs integer-driver)
-holds_exactly "$work/tgz.txt" bin/integer-driver "include/checked/integer/*.h" \
+holds_exactly "$work/tgz.txt" bin/integer-driver "include/checked/*.h" \
+  "include/checked/detail/*.h" "include/checked/compat/integer/*.h" \
   "lib/*/libchecked-integer.so*" "lib/*/cmake/checked/*.cmake" \
   "lib/*/pkgconfig/checked.pc" share/man/man1/integer-driver.1 \
   share/doc/checked/LICENSE

@@ -4,7 +4,7 @@
 // The README's example, word for word: arithmetic from the header, output
 // from the compiled library.
 
-#include <integer/INTEGER.h>
+#include <checked/integer.h>
 
 #include <iostream>
 

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: BSL-1.0
 
 // A shared library of a user's that takes the checked library in: against
-// the static library, it links only if that is position-independent.
+// the static library, it links only if that is position-independent. It
+// keeps the 1.x name of the header, which must go on compiling.
 
 #include <integer/INTEGER.h>
 

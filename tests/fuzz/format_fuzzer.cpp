@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "integer/INTEGER.h"
-#include "integer/fmt.h"
+#include "checked/integer.h"
+#include "checked/fmt.h"
 
 namespace {
 

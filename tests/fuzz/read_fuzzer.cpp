@@ -21,8 +21,8 @@
 #include <string>
 #include <system_error>
 
-#include "integer/INTEGER.h"
-#include "integer/text.h"
+#include "checked/integer.h"
+#include "checked/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: BSL-1.0
 
 // The part of std::format's and {fmt}'s formatters for checked::Integer that
-// the two share; include integer/format.h or integer/fmt.h instead.
+// the two share; include checked/format.h or checked/fmt.h instead.
 //
 // A spec is the one `int` takes. The value is written by the library's own
 // formatter for int, so it means exactly what it means for an int; "NAN"
@@ -14,8 +14,8 @@
 // library's own grammar and limits, because "NAN" needs its value: int's
 // formatter then parses the spec with the width written in its place.
 
-#ifndef CHECKED_INTEGER_FORMATTER_H_
-#define CHECKED_INTEGER_FORMATTER_H_
+#ifndef CHECKED_DETAIL_FORMATTER_H_
+#define CHECKED_DETAIL_FORMATTER_H_
 
 #include <algorithm>
 #include <charconv>
@@ -26,7 +26,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 
 namespace checked::detail {
 
@@ -369,4 +369,4 @@ class IntegerFormatter {
 
 }  // namespace checked::detail
 
-#endif  // CHECKED_INTEGER_FORMATTER_H_
+#endif  // CHECKED_DETAIL_FORMATTER_H_

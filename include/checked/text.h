@@ -10,14 +10,14 @@
 //     "0" octal, else decimal), a number of any length, and outside the
 //     range a NaN result. from_chars with a base reads that base instead.
 
-#ifndef CHECKED_INTEGER_TEXT_H_
-#define CHECKED_INTEGER_TEXT_H_
+#ifndef CHECKED_TEXT_H_
+#define CHECKED_TEXT_H_
 
 #include <charconv>
 #include <string>
 #include <system_error>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 
 namespace checked {
 
@@ -74,4 +74,4 @@ inline std::string to_string(const Integer& value) {
 
 }  // namespace checked
 
-#endif  // CHECKED_INTEGER_TEXT_H_
+#endif  // CHECKED_TEXT_H_

@@ -9,26 +9,26 @@
 // alignment (right unless given) and width, the rest not applying, and
 // the flag is lowered, as every output of an Integer lowers it.
 
-#ifndef CHECKED_INTEGER_FORMAT_H_
-#define CHECKED_INTEGER_FORMAT_H_
+#ifndef CHECKED_FORMAT_H_
+#define CHECKED_FORMAT_H_
 
 #if !__has_include(<format>)
-#error "integer/format.h needs a standard library with <format>"
+#error "checked/format.h needs a standard library with <format>"
 #endif
 
 #include <format>
 
 #if defined(_LIBCPP_HAS_NO_INCOMPLETE_FORMAT)
 #error \
-    "integer/format.h needs std::format, which libc++ 16 gives with -fexperimental-library"
+    "checked/format.h needs std::format, which libc++ 16 gives with -fexperimental-library"
 #endif
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 
-#include "integer/INTEGER.h"
-#include "integer/formatter.h"
+#include "checked/integer.h"
+#include "checked/detail/formatter.h"
 
 namespace checked::detail {
 
@@ -110,4 +110,4 @@ struct std::formatter<checked::Integer, CharT>
   constexpr formatter() noexcept {}
 };
 
-#endif  // CHECKED_INTEGER_FORMAT_H_
+#endif  // CHECKED_FORMAT_H_

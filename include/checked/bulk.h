@@ -22,12 +22,12 @@
 // `right` itself (in place); any other overlap gives what the index-order
 // loop gives.
 
-#ifndef CHECKED_INTEGER_BULK_H_
-#define CHECKED_INTEGER_BULK_H_
+#ifndef CHECKED_BULK_H_
+#define CHECKED_BULK_H_
 
 #include <span>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 
 namespace checked {
 
@@ -50,4 +50,4 @@ void remainder(std::span<const Integer> left, std::span<const Integer> right,
 
 }  // namespace checked
 
-#endif  // CHECKED_INTEGER_BULK_H_
+#endif  // CHECKED_BULK_H_

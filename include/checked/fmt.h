@@ -9,8 +9,8 @@
 // alignment (right unless given) and width, the rest not applying, and
 // the flag is lowered, as every output of an Integer lowers it.
 
-#ifndef CHECKED_INTEGER_FMT_H_
-#define CHECKED_INTEGER_FMT_H_
+#ifndef CHECKED_FMT_H_
+#define CHECKED_FMT_H_
 
 #include <fmt/format.h>
 
@@ -20,8 +20,8 @@
 #include <iterator>
 #include <type_traits>
 
-#include "integer/INTEGER.h"
-#include "integer/formatter.h"
+#include "checked/integer.h"
+#include "checked/detail/formatter.h"
 
 namespace checked::detail {
 
@@ -132,4 +132,4 @@ struct fmt::formatter<checked::Integer, CharT>
   constexpr formatter() noexcept {}
 };
 
-#endif  // CHECKED_INTEGER_FMT_H_
+#endif  // CHECKED_FMT_H_

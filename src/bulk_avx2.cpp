@@ -17,7 +17,7 @@
 //   wide    4 Integers in four 64-bit lanes, each value in the low half and
 //           the unused bytes in the high one, as vpmuldq takes its operands.
 
-#include "integer/bulk_kernels.h"
+#include "bulk_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 

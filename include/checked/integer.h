@@ -58,14 +58,14 @@
 // Integer on one thread at a time, or accept that.
 //
 // Text beyond the streams lives in its own headers, so that this one stays
-// cheap to include: integer/text.h (to_chars, from_chars, to_string),
-// integer/format.h (std::format) and integer/fmt.h ({fmt}).
+// cheap to include: checked/text.h (to_chars, from_chars, to_string),
+// checked/format.h (std::format) and checked/fmt.h ({fmt}).
 
-#ifndef CHECKED_INTEGER_INTEGER_H_
-#define CHECKED_INTEGER_INTEGER_H_
+#ifndef CHECKED_INTEGER_H_
+#define CHECKED_INTEGER_H_
 
 #if __cplusplus < 202002L && (!defined(_MSVC_LANG) || _MSVC_LANG < 202002L)
-#error "integer/INTEGER.h needs C++20 (-std=c++20) or later"
+#error "checked/integer.h needs C++20 (-std=c++20) or later"
 #else
 
 #include <compare>
@@ -786,4 +786,4 @@ struct std::hash<checked::Integer> {
 };
 
 #endif  // C++20
-#endif  // CHECKED_INTEGER_INTEGER_H_
+#endif  // CHECKED_INTEGER_H_

@@ -1,7 +1,7 @@
 // Copyright 2026 The checked developers
 // SPDX-License-Identifier: BSL-1.0
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "integer/text.h"
+#include "checked/text.h"
 
 namespace checked {
 

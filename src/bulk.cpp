@@ -1,7 +1,7 @@
 // Copyright 2026 The checked developers
 // SPDX-License-Identifier: BSL-1.0
 
-#include "integer/bulk.h"
+#include "checked/bulk.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "integer/bulk_kernels.h"
+#include "bulk_kernels.h"
 
 namespace checked {
 

@@ -1,7 +1,7 @@
 // Copyright 2026 The checked developers
 // SPDX-License-Identifier: BSL-1.0
 
-// Inside the bulk kernels of integer/bulk.h; not installed. Each instruction
+// Inside the bulk kernels of checked/bulk.h; not installed. Each instruction
 // set gives one table of kernels, and bulk.cpp picks the best one this
 // machine runs.
 //
@@ -11,15 +11,15 @@
 // are never indeterminate), but its results depend on the values alone; it
 // may write anything into the unused bytes of its outputs.
 
-#ifndef CHECKED_INTEGER_BULK_KERNELS_H_
-#define CHECKED_INTEGER_BULK_KERNELS_H_
+#ifndef CHECKED_SRC_BULK_KERNELS_H_
+#define CHECKED_SRC_BULK_KERNELS_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <type_traits>
 
-#include "integer/INTEGER.h"
+#include "checked/integer.h"
 
 namespace checked::detail::bulk {
 
@@ -159,4 +159,4 @@ inline std::int32_t DotLoop(const Integer* left, const Integer* right,
 
 }  // namespace checked::detail::bulk
 
-#endif  // CHECKED_INTEGER_BULK_KERNELS_H_
+#endif  // CHECKED_SRC_BULK_KERNELS_H_
