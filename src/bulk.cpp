@@ -9,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "bulk_kernels.h"
 
@@ -129,6 +130,8 @@ Integer Total(std::int32_t total, bool failed) {
 }
 
 }  // namespace
+
+std::string_view bulk_target() noexcept { return Chosen().name; }
 
 void add(std::span<const Integer> left, std::span<const Integer> right,
          std::span<Integer> out) {

@@ -26,6 +26,7 @@
 #define CHECKED_BULK_H_
 
 #include <span>
+#include <string_view>
 
 #include "checked/integer.h"
 
@@ -42,6 +43,10 @@ void divide(std::span<const Integer> left, std::span<const Integer> right,
             std::span<Integer> out);
 void remainder(std::span<const Integer> left, std::span<const Integer> right,
                std::span<Integer> out);
+
+// The instruction set the kernels run on this machine, such as "AVX2" or
+// "portable" (the scalar steps): for bug reports and benchmarks.
+[[nodiscard]] std::string_view bulk_target() noexcept;
 
 // Reductions, in index order, from 0.
 [[nodiscard]] Integer sum(std::span<const Integer> values);
