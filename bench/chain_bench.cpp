@@ -8,7 +8,6 @@
 //   builtins        x an int32_t: __builtin_*_overflow (a zero test for /)
 //                   and the range test, 1 and a flag of its own on failure
 //   builtins_again  the same compiled as a second function: the A/A control
-//   raw             x an int32_t with no check
 // No step fails: add and subtract keep x within 5e8; multiply and divide
 // take operands of 1 and -1.
 
@@ -37,7 +36,6 @@ struct Add {
     return Outside(std::int64_t{x} + y, kRange / 2) ? -y : y;
   }
   static void Apply(Integer& x, const Integer& y) { x += y; }
-  static void Apply(std::int32_t& x, std::int32_t y) { x += y; }
   static bool Builtin(std::int32_t& x, std::int32_t y) {
     return __builtin_add_overflow(x, y, &x) || Outside(x, kRange);
   }
@@ -49,7 +47,6 @@ struct Subtract {
     return -Add::Make(x, random);
   }
   static void Apply(Integer& x, const Integer& y) { x -= y; }
-  static void Apply(std::int32_t& x, std::int32_t y) { x -= y; }
   static bool Builtin(std::int32_t& x, std::int32_t y) {
     return __builtin_sub_overflow(x, y, &x) || Outside(x, kRange);
   }
@@ -61,7 +58,6 @@ struct Multiply {
     return random.Signed(1, 1);
   }
   static void Apply(Integer& x, const Integer& y) { x *= y; }
-  static void Apply(std::int32_t& x, std::int32_t y) { x *= y; }
   static bool Builtin(std::int32_t& x, std::int32_t y) {
     return __builtin_mul_overflow(x, y, &x) || Outside(x, kNarrow);
   }
@@ -73,7 +69,6 @@ struct Divide {
     return random.Signed(1, 1);
   }
   static void Apply(Integer& x, const Integer& y) { x /= y; }
-  static void Apply(std::int32_t& x, std::int32_t y) { x /= y; }
   static bool Builtin(std::int32_t& x, std::int32_t y) {
     if (y == 0) {
       return true;
@@ -90,10 +85,10 @@ struct Chain {
 
   Chain() {
     Random random(0xc4a10000U);
-    std::int32_t x = kStart;
+    Integer x(kStart);
     for (std::size_t i = 0; i < kSteps; ++i) {
-      const std::int32_t y = Op::Make(x, random);
-      Op::Apply(x, y);
+      const std::int32_t y = Op::Make(x.value(), random);
+      Op::Apply(x, Integer(y));
       values.push_back(y);
       integers.emplace_back(y);
     }
@@ -119,15 +114,6 @@ struct Chain {
     }
     return x;
   }
-
-  [[gnu::noinline]] static std::int32_t Raw(
-      const std::vector<std::int32_t>& ys) {
-    std::int32_t x = kStart;
-    for (const std::int32_t y : ys) {
-      Op::Apply(x, y);
-    }
-    return x;
-  }
 };
 
 template <typename Op>
@@ -136,7 +122,7 @@ const Chain<Op>& ChainOf() {
   return chain;
 }
 
-enum class Variant { kChecked, kBuiltins, kBuiltinsAgain, kRaw };
+enum class Variant { kChecked, kBuiltins, kBuiltinsAgain };
 
 template <typename Op, Variant V>
 void TimeChain(benchmark::State& state) {
@@ -148,11 +134,9 @@ void TimeChain(benchmark::State& state) {
     } else if constexpr (V == Variant::kBuiltins) {
       benchmark::DoNotOptimize(
           Chain<Op>::template Builtins<0>(chain.values, failed));
-    } else if constexpr (V == Variant::kBuiltinsAgain) {
+    } else {
       benchmark::DoNotOptimize(
           Chain<Op>::template Builtins<1>(chain.values, failed));
-    } else {
-      benchmark::DoNotOptimize(Chain<Op>::Raw(chain.values));
     }
   }
   benchmark::DoNotOptimize(failed);
@@ -172,9 +156,6 @@ void RegisterChain() {
       ->MinTime(0.01);
   benchmark::RegisterBenchmark((name + "builtins_again").c_str(),
                                TimeChain<Op, Variant::kBuiltinsAgain>)
-      ->MinTime(0.01);
-  benchmark::RegisterBenchmark((name + "raw").c_str(),
-                               TimeChain<Op, Variant::kRaw>)
       ->MinTime(0.01);
 }
 

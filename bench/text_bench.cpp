@@ -403,10 +403,14 @@ void RegisterReading() {
     RegisterText(name + "/std", [base](const Texts& t) {
       return StandardParseInBase<0>(t.in_base.at(base), base);
     });
+    // The base reaches the copy as it reaches the first, not as a constant
+    // that the compiler could fold into its only caller's call.
+    if (base == 16) {
+      RegisterText(name + "/std_again", [base](const Texts& t) {
+        return StandardParseInBase<1>(t.in_base.at(base), base);
+      });
+    }
   }
-  RegisterText("from_chars_base_16/std_again", [](const Texts& t) {
-    return StandardParseInBase<1>(t.in_base.at(16), 16);
-  });
 }
 
 void RegisterWriting() {
