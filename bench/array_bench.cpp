@@ -71,9 +71,9 @@ double MinTime(std::int64_t n) {
     return 0.005;
   }
   if (n <= std::int64_t{1} << 20U) {
-    return 0.01;
+    return 0.015;
   }
-  return n <= std::int64_t{8} << 20U ? 0.03 : 0.1;
+  return n <= std::int64_t{8} << 20U ? 0.04 : 0.15;
 }
 
 enum class Shape { kSmall, kLarge, kNear, kScattered, kRuns };
