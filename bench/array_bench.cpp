@@ -120,8 +120,7 @@ std::int32_t Reflected(std::int32_t total, std::int32_t term, std::int32_t low,
   return next < low || next > high ? -term : term;
 }
 
-// A row of the clean shape near the limit's window while the total is below
-// it: a step towards it.
+// The low end of the near shape's window, which its first rows step into.
 constexpr std::int32_t kNearLow = kRange - 2'000'000;
 
 // The four element-wise operations: their rows, passing or (where `fail`)
