@@ -7,13 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <new>
+#include <sstream>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
 #include "checked/integer.h"
+#include "checked/text.h"
 #include "test_support.h"
 
 namespace checked::testing {
@@ -299,7 +308,7 @@ TEST_F(ConstructionTest, EveryConstructorFillsTheUnusedBytes) {
     alignas(Integer) unsigned char storage[sizeof(Integer)];
     std::fill(std::begin(storage), std::end(storage), 0xA5);
     Integer* const built = row.build(storage, seven, by_reference);
-    *built = Integer(3);  // Assignment carries the value alone.
+    *built = Integer(3);  // Assignment carries the value and the zeros.
     for (std::size_t i = sizeof(std::int32_t); i < sizeof(Integer); ++i) {
       // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
       EXPECT_EQ(reinterpret_cast<const unsigned char*>(built)[i], 0) << i;
@@ -308,6 +317,166 @@ TEST_F(ConstructionTest, EveryConstructorFillsTheUnusedBytes) {
     built->~Integer();
   }
   nan = false;
+}
+
+// Copies are the bytes' copies, so the standard library treats an Integer as
+// it treats an int: atomics, bit_cast, memcpy, relocation by memmove.
+static_assert(std::is_trivially_copyable_v<Integer>);
+static_assert(std::is_trivially_copy_constructible_v<Integer> &&
+              std::is_trivially_move_constructible_v<Integer> &&
+              std::is_trivially_copy_assignable_v<Integer> &&
+              std::is_trivially_move_assignable_v<Integer> &&
+              std::is_trivially_destructible_v<Integer>);
+static_assert(std::is_nothrow_copy_constructible_v<Integer> &&
+              std::is_nothrow_copy_assignable_v<Integer>);
+// No padding: every byte belongs to a member, so zeros in the unused ones
+// make one byte pattern per value.
+static_assert(std::has_unique_object_representations_v<Integer>);
+// Where 8-byte atomics are lock-free (x86, x86-64, ARMv7, AArch64), so is
+// std::atomic<Integer>.
+#if defined(__GCC_ATOMIC_LLONG_LOCK_FREE) && __GCC_ATOMIC_LLONG_LOCK_FREE == 2
+static_assert(sizeof(Integer) == sizeof(long long));
+static_assert(std::atomic<Integer>::is_always_lock_free);
+#endif
+
+// The bytes std::bit_cast sees: the value, then the 4 unused bytes, zeros.
+struct Bytes {
+  std::int32_t value;
+  std::array<unsigned char, 4> unused;
+};
+static_assert(sizeof(Bytes) == sizeof(Integer));
+constexpr Bytes kNegative = std::bit_cast<Bytes>(Integer(-7));
+static_assert(kNegative.value == -7 &&
+              kNegative.unused == std::array<unsigned char, 4>{});
+static_assert(std::bit_cast<Integer>(Bytes{123, {}}) == Integer(123));
+static_assert(std::bit_cast<Integer>(std::bit_cast<Bytes>(Integer(-1'000'000'000))) ==
+              Integer(-1'000'000'000));
+
+// Four threads each add 1 to one atomic Integer 25,000 times by
+// compare-exchange, which compares bytes; a final compare-exchange against a
+// freshly built 100,000 succeeds only if the sums' bytes are its bytes.
+TEST_F(ConstructionTest, AnAtomicIntegerCountsByCompareExchange) {
+  constexpr int kThreads = 4;
+  constexpr int kSteps = 25'000;
+  std::atomic<Integer> counter(Integer(0));
+  std::vector<std::thread> threads;
+  threads.reserve(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&counter] {
+      for (int i = 0; i < kSteps; ++i) {
+        Integer seen = counter.load(std::memory_order_relaxed);
+        while (!counter.compare_exchange_weak(seen, seen + 1)) {
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  Integer expected(kThreads * kSteps);
+  EXPECT_TRUE(counter.compare_exchange_strong(expected, Integer(-1)));
+  EXPECT_EQ(counter.load().value(), -1);
+#if defined(__cpp_lib_atomic_ref)
+  // An Integer aligned as std::atomic_ref asks works through one too.
+  alignas(std::atomic_ref<Integer>::required_alignment) Integer plain(5);
+  const std::atomic_ref<Integer> reference(plain);
+  Integer five(5);
+  EXPECT_TRUE(reference.compare_exchange_strong(five, Integer(6)));
+  EXPECT_EQ(plain.value(), 6);
+#endif
+  EXPECT_FALSE(nan);
+}
+
+// Equal values are equal byte for byte, however they were made: by a
+// constructor, an operator, reading, or assigning, into an object whose
+// bytes were scribbled over first. A NaN result is the bytes of 1.
+TEST_F(ConstructionTest, EqualValuesAreEqualByteForByte) {
+  struct Row {
+    const char* what;
+    void (*make)(Integer& target);
+    std::int32_t expected;
+  };
+  const Row rows[] = {
+      {"long", [](Integer& target) { target = Integer(6L); }, 6},
+      {"unsigned char",
+       [](Integer& target) {
+         target = Integer(static_cast<unsigned char>(6));
+       },
+       6},
+      {"copy",
+       [](Integer& target) {
+         const Integer six(6);
+         const Integer copy(six);  // NOLINT(performance-unnecessary-copy-initialization)
+         target = copy;
+       },
+       6},
+      {"2 * 3", [](Integer& target) { target = Integer(2) * Integer(3); }, 6},
+      {"3 + 3", [](Integer& target) { target = Integer(3) + 3; }, 6},
+      {"9 - 3", [](Integer& target) { target = Integer(9) - 3; }, 6},
+      {"12 / 2", [](Integer& target) { target = Integer(12) / 2; }, 6},
+      {"20 % 7", [](Integer& target) { target = Integer(20) % 7; }, 6},
+      {"-(-6)", [](Integer& target) { target = -Integer(-6); }, 6},
+      {"~(-6)", [](Integer& target) { target = ~Integer(-6); }, 6},
+      {"+6", [](Integer& target) { target = +Integer(6); }, 6},
+      {"++5",
+       [](Integer& target) {
+         Integer five(5);
+         target = ++five;
+       },
+       6},
+      {"6++",
+       [](Integer& target) {
+         Integer six(6);
+         target = six++;
+       },
+       6},
+      {"*=",
+       [](Integer& target) {
+         target = Integer(2);
+         target *= 3;
+       },
+       6},
+      {"operator>>",
+       [](Integer& target) {
+         std::istringstream in("6");
+         in >> target;
+       },
+       6},
+      {"from_chars",
+       [](Integer& target) {
+         const char text[] = "0x6";
+         from_chars(std::begin(text), std::end(text) - 1, target);
+       },
+       6},
+      {"from_chars in base 2",
+       [](Integer& target) {
+         const char text[] = "110";
+         from_chars(std::begin(text), std::end(text) - 1, target, 2);
+       },
+       6},
+      {"NaN result of construction",
+       [](Integer& target) { target = Integer(5'000'000'000LL); }, 1},
+      {"NaN result of division",
+       [](Integer& target) { target = Integer(7) / 0; }, 1},
+      {"NaN result of operator>>",
+       [](Integer& target) {
+         std::istringstream in("-99999999999");
+         in >> target;
+       },
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Integer target;
+    std::array<unsigned char, sizeof(Integer)> scribble{};
+    scribble.fill(0xA5);
+    std::memcpy(&target, scribble.data(), sizeof target);
+    row.make(target);
+    const Integer fresh(row.expected);
+    EXPECT_EQ(target.value(), row.expected);
+    EXPECT_EQ(std::memcmp(&target, &fresh, sizeof(Integer)), 0);
+    nan = false;
+  }
 }
 
 TEST_F(ConstructionTest, AssigningANumberAppliesTheRangeRuleFirst) {

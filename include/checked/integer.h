@@ -49,6 +49,10 @@
 // `Integer(std::lround(d))`, `Integer(a.load())`,
 // `Integer(static_cast<long long>(c))`.
 //
+// Copies are trivial, byte for byte, and every Integer the library makes
+// holds zeros in its 4 unused bytes, so that equal values are equal byte
+// for byte: `std::atomic<Integer>`, `std::bit_cast` and `memcpy` work.
+//
 // Everything but text I/O is `constexpr`. A constant expression cannot raise
 // the flag, so one that would give a NaN result does not compile.
 //
@@ -294,20 +298,17 @@ class Integer {
   template <detail::ConvertingClass ClassIsRefused>
   Integer(ClassIsRefused first) = delete;
 
-  // Copying carries the value over and never touches `nan`.
-  constexpr Integer(const Integer& original) noexcept
-      : dataIn(original.dataIn) {}
+  // Copying carries the value over and never touches `nan`. Trivial: the
+  // unused bytes are copied too, so a copy is equal to its original byte for
+  // byte. Moves are copies.
+  constexpr Integer(const Integer& original) noexcept = default;
   constexpr ~Integer() = default;
 
   // Assignment --------------------------------------------------------------
 
-  // Copies the value; leaves `nan` as it is. Copying one int onto itself is
-  // harmless, so self-assignment needs no test.
-  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment,cert-oop54-cpp)
-  constexpr Integer& operator=(const Integer& rightside) noexcept {
-    dataIn = rightside.dataIn;
-    return *this;
-  }
+  // Copies the value, and the unused bytes, as the copy does; leaves `nan` as
+  // it is.
+  constexpr Integer& operator=(const Integer& rightside) noexcept = default;
 
   // Unary, increment and decrement ------------------------------------------
 
@@ -401,11 +402,13 @@ class Integer {
   constexpr void keepWithin(Result result, std::int32_t limit) noexcept;
 
   std::int32_t dataIn = 0;
-  // Unused: no operator reads, copies or assigns it. Every constructor fills
-  // it with zeros, so that no byte of an Integer is indeterminate; the bulk
-  // kernels load whole Integers, and may write over it.
+  // Unused: no operator reads it. Every constructor fills it with zeros and
+  // copies carry them, so that no byte of an Integer is indeterminate and one
+  // value has one byte pattern; the bulk kernels load whole Integers.
   [[maybe_unused]] char error[4] = {};
 };
+
+static_assert(std::is_trivially_copyable_v<Integer>);
 
 // Stream I/O ----------------------------------------------------------------
 
