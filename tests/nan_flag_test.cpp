@@ -89,6 +89,39 @@ TEST_F(NanFlagTest, ThreadsShareTheFlagWithoutARace) {
   }
 }
 
+// nan_raised() tells whether the flag is raised and never lowers it; only an
+// output does.
+TEST_F(NanFlagTest, NanRaisedReadsTheFlagWithoutLoweringIt) {
+  static_assert(noexcept(nan_raised()));
+  EXPECT_FALSE(nan_raised());
+  const Integer failed(2'000'000'000);
+  EXPECT_TRUE(nan_raised());
+  EXPECT_TRUE(nan_raised());
+  EXPECT_TRUE(nan);
+  EXPECT_EQ(Print(failed), "NAN");
+  EXPECT_FALSE(nan_raised());
+  nan = true;
+  EXPECT_TRUE(nan_raised());
+}
+
+// One thread waits, through nan_raised(), for a NaN result made on another.
+// The read is atomic, as the library's own are, so ThreadSanitizer finds no
+// race where reading `nan` itself would be one.
+TEST_F(NanFlagTest, NanRaisedSeesAnotherThreadsNanResultWithoutARace) {
+  std::int32_t held = 0;
+  std::thread failing([&held] {
+    Integer product(50'000);
+    product *= product;
+    held = product.value();
+  });
+  while (!nan_raised()) {
+    std::this_thread::yield();
+  }
+  failing.join();
+  EXPECT_EQ(held, 1);
+  EXPECT_TRUE(nan);
+}
+
 TEST_F(NanFlagTest, TheFlagLivesBesideTheCLibrarysNan) {
   const Integer failed(2'000'000'000);
   EXPECT_TRUE(checked::nan);

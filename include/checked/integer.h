@@ -90,7 +90,7 @@ class Integer;
 
 // Raised by every operation that produces a NaN result; read and lowered only
 // by the outputs. Starts lowered. Callers may read and set it; the library's
-// own accesses are atomic.
+// own accesses are atomic (nan_raised() reads it so).
 extern bool nan;
 
 namespace detail {
@@ -252,6 +252,16 @@ inline void RaiseNan() noexcept {
 }
 
 }  // namespace detail
+
+// Whether `nan` is raised, read as the library reads it (a relaxed atomic
+// load, so no race with another thread's NaN result). Never lowers it.
+[[nodiscard]] inline bool nan_raised() noexcept {
+#if defined(__GNUC__)
+  return __atomic_load_n(&nan, __ATOMIC_RELAXED);
+#else
+  return std::atomic_ref<bool>(nan).load(std::memory_order_relaxed);
+#endif
+}
 
 class Integer {
  public:
