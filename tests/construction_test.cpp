@@ -479,6 +479,86 @@ TEST_F(ConstructionTest, EqualValuesAreEqualByteForByte) {
   }
 }
 
+// Conversions out: explicit to every type that holds every value, refused
+// to the rest, implicit to none.
+template <typename... T>
+constexpr bool kAllConstructible =
+    (std::is_nothrow_constructible_v<T, Integer> && ...);
+static_assert(kAllConstructible<long, long long, std::int32_t, std::int64_t,
+                                float, double, long double>);
+static_assert(std::is_constructible_v<int, Integer> == (INT_MAX >= 1'000'000'000));
+#ifdef __SIZEOF_INT128__
+static_assert(std::is_constructible_v<Int128, Integer>);
+#endif
+#ifdef __BITINT_MAXWIDTH__
+__extension__ using SignedBit31 = _BitInt(31);
+__extension__ using SignedBit30 = _BitInt(30);
+static_assert(std::is_constructible_v<SignedBit31, Integer> &&
+              std::is_constructible_v<SignedBit37, Integer> &&
+              !std::is_constructible_v<SignedBit30, Integer> &&
+              !std::is_constructible_v<Bit30, Integer>);
+#endif
+template <typename... T>
+constexpr bool kNoneConstructible = (!std::is_constructible_v<T, Integer> && ...);
+static_assert(kNoneConstructible<bool, short, signed char, unsigned char,
+                                 unsigned, unsigned long, unsigned long long,
+                                 std::uint32_t, std::size_t, char, wchar_t,
+                                 char8_t, char16_t, char32_t>);
+template <typename... T>
+constexpr bool kNoneConvertible = (!std::is_convertible_v<Integer, T> && ...);
+static_assert(kNoneConvertible<bool, short, int, long, long long, unsigned,
+                               unsigned long long, char, float, double,
+                               long double>);
+static_assert(static_cast<long>(Integer(-5)) == -5L &&
+              static_cast<double>(Integer(1'000'000'000)) == 1e9);
+
+// Each conversion gives what the same conversion of the std::int32_t held
+// gives, float's rounding included, and never touches the flag; a NaN result
+// converts as its 1.
+template <typename T>
+void ExpectConversions(const char* type) {
+  SCOPED_TRACE(type);
+  const std::int32_t values[] = {0,           1,          -1,
+                                 16'777'217,  -123'456'789, 999'999'999,
+                                 1'000'000'000, -1'000'000'000};
+  for (const bool raised : {false, true}) {
+    for (const std::int32_t value : values) {
+      SCOPED_TRACE(::testing::Message()
+                   << value << (raised ? ", flag raised" : ""));
+      const Integer held(value);
+      nan = raised;
+      EXPECT_TRUE(static_cast<T>(held) == static_cast<T>(value));
+      EXPECT_EQ(nan, raised);
+    }
+  }
+  const Integer failed(5'000'000'000LL);
+  EXPECT_TRUE(static_cast<T>(failed) == T{1});
+  EXPECT_TRUE(nan);
+  nan = false;
+}
+
+TEST_F(ConstructionTest, ConversionsOutGiveTheValueHeld) {
+  if constexpr (INT_MAX >= 1'000'000'000) {
+    ExpectConversions<int>("int");
+  }
+  ExpectConversions<long>("long");
+  ExpectConversions<long long>("long long");
+#ifdef __SIZEOF_INT128__
+  ExpectConversions<Int128>("__int128");
+#endif
+#ifdef __BITINT_MAXWIDTH__
+  ExpectConversions<SignedBit31>("_BitInt(31)");
+#endif
+  ExpectConversions<float>("float");
+  ExpectConversions<double>("double");
+  ExpectConversions<long double>("long double");
+  // float rounds to nearest, as from an int: 2^24 + 1 has no float.
+  EXPECT_EQ(static_cast<float>(Integer(16'777'217)), 16'777'216.0F);
+  EXPECT_EQ(static_cast<float>(Integer(999'999'999)), 1e9F);
+  EXPECT_EQ(static_cast<double>(Integer(999'999'999)), 999'999'999.0);
+  EXPECT_EQ(static_cast<long double>(Integer(-123'456'789)), -123'456'789.0L);
+}
+
 TEST_F(ConstructionTest, AssigningANumberAppliesTheRangeRuleFirst) {
   Integer x(7);
   x = 1'000'000'001;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "checked/integer.h"
@@ -53,6 +54,22 @@ void Assign(Integer& x) {
   constexpr Handle handle;
   x = PICK(handle, static_cast<long long>(handle));
 }
+#elif defined(NARROWER_CONVERSION)
+const Integer x(5);
+const auto narrowed = static_cast<PICK(short, long)>(x);
+#elif defined(UNSIGNED_CONVERSION)
+const Integer x(-5);
+const auto wrapped = static_cast<PICK(unsigned long long, long long)>(x);
+#elif defined(CHARACTER_CONVERSION)
+// A character type, even one as wide as int, is no number.
+const Integer x(65);
+const auto character = static_cast<PICK(wchar_t, std::int32_t)>(x);
+#elif defined(BOOL_CONVERSION)
+const Integer x(2);
+const auto truth = static_cast<PICK(bool, long)>(x);
+#elif defined(IMPLICIT_CONVERSION)
+const Integer x(7);
+const long number = PICK(x, static_cast<long>(x));
 #elif defined(CMATH_NAN)
 // <cmath> puts the C library's `double nan(const char*)` in the global
 // namespace too, so with checked's names brought in, an unqualified `nan` is

@@ -49,6 +49,14 @@
 // `Integer(std::lround(d))`, `Integer(a.load())`,
 // `Integer(static_cast<long long>(c))`.
 //
+// Out, only explicitly: `static_cast<T>(x)` for a signed integer type that
+// holds every value of the range (int of 32 bits, long, long long,
+// __int128, _BitInt(31) and wider) and for float, double and long double
+// (exact but for float, which rounds as it rounds an int). A NaN result
+// converts as its 1; no conversion touches `nan`. A narrower, unsigned or
+// character type is refused, and so is bool; `x.value()` gives the
+// std::int32_t.
+//
 // Copies are trivial, byte for byte, and every Integer the library makes
 // holds zeros in its 4 unused bytes, so that equal values are equal byte
 // for byte: `std::atomic<Integer>`, `std::bit_cast` and `memcpy` work.
@@ -180,6 +188,44 @@ concept ConvertsToIntegerReference =
      ConvertsByItsOwnFunction<const T, Integer&> ||
      ConvertsByItsOwnFunction<const T, const Integer&&> ||
      ConvertsByItsOwnFunction<const T, Integer&&>);
+
+// The character types, whose values are characters rather than numbers,
+// whatever their width.
+template <typename T>
+concept CharacterType =
+    std::same_as<T, char> || std::same_as<T, wchar_t> ||
+#if defined(__cpp_char8_t)
+    std::same_as<T, char8_t> ||
+#endif
+    std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+
+// An integer or floating type, not bool nor a character type: a type an
+// Integer might convert to.
+template <typename T>
+concept Number = !std::is_class_v<T> && !std::is_union_v<T> &&
+                 !std::is_enum_v<T> && !std::same_as<T, bool> &&
+                 !CharacterType<T> &&
+                 (kIsInteger<T> || std::floating_point<T>);
+
+// The types an Integer converts to: a signed integer type that holds both
+// ends of the range (converted to a narrower one they wrap), or a floating
+// type whose finite values reach beyond them.
+template <typename T>
+concept HoldsEveryValue =
+    Number<T> && ((kIsInteger<T> && kIsSigned<T> &&
+                   static_cast<T>(kRange) == kRange &&
+                   static_cast<T>(-kRange) == -kRange) ||
+                  (std::floating_point<T> &&
+                   std::numeric_limits<T>::max_exponent > 30));
+
+// The refused ones, by reason: a signed or floating type too narrow for the
+// range, and an unsigned type, which has no negative values.
+template <typename T>
+concept NarrowerNumber =
+    Number<T> && !HoldsEveryValue<T> &&
+    (std::floating_point<T> || (kIsInteger<T> && kIsSigned<T>));
+template <typename T>
+concept UnsignedNumber = Number<T> && kIsInteger<T> && !kIsSigned<T>;
 
 // A class or union that converts to a number by a conversion of its own, and
 // not to Integer.
@@ -319,6 +365,28 @@ class Integer {
   // Copies the value, and the unused bytes, as the copy does; leaves `nan` as
   // it is.
   constexpr Integer& operator=(const Integer& rightside) noexcept = default;
+
+  // Conversions out ---------------------------------------------------------
+
+  // The value as a signed integer type of 32 bits or more, or as a floating
+  // type: exact, but for float, which rounds as it rounds an int. A NaN
+  // result converts as its 1. Never touches `nan`.
+  template <detail::HoldsEveryValue T>
+  explicit constexpr operator T() const noexcept {
+    return static_cast<T>(dataIn);
+  }
+
+  // Refused, each for the reason the parameter's name gives, which compilers
+  // print: a narrower type would wrap or overflow, an unsigned one wrap the
+  // negative values, and a character is not a number. bool has no conversion
+  // at all: even a deleted one would make `x || 0` ambiguous with the
+  // built-in ||.
+  template <detail::NarrowerNumber NarrowerTypeIsRefused>
+  explicit operator NarrowerTypeIsRefused() const = delete;
+  template <detail::UnsignedNumber UnsignedTypeIsRefused>
+  explicit operator UnsignedTypeIsRefused() const = delete;
+  template <detail::CharacterType CharacterTypeIsRefused>
+  explicit operator CharacterTypeIsRefused() const = delete;
 
   // Unary, increment and decrement ------------------------------------------
 
