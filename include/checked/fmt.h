@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <type_traits>
 
@@ -34,8 +35,12 @@ struct FmtFormat {
   template <typename CharT>
   using Iterator = typename fmt::basic_format_parse_context<CharT>::iterator;
 
+  // As {fmt} reports its own errors: through FMT_THROW, which a program may
+  // define for itself. Without exceptions {fmt}'s own asserts, which does
+  // nothing under NDEBUG; the abort keeps this from returning then.
   [[noreturn]] static void Error(const char* message) {
-    throw fmt::format_error(message);
+    FMT_THROW(fmt::format_error(message));
+    std::abort();
   }
 
   // A fill is one character: in UTF-8, as many units as its lead byte

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 
 #include "checked/integer.h"
@@ -41,8 +42,18 @@ struct StandardFormat {
   template <typename CharT>
   using Iterator = typename std::basic_format_parse_context<CharT>::iterator;
 
+  // As the standard library reports its own: a throw, or without exceptions
+  // what the library does instead (libc++'s function for it; else abort, as
+  // libc++ and libstdc++ abort).
   [[noreturn]] static void Error(const char* message) {
+#if defined(__cpp_exceptions)
     throw std::format_error(message);
+#elif defined(_LIBCPP_VERSION)
+    std::__throw_format_error(message);
+#else
+    (void)message;
+    std::abort();
+#endif
   }
 
   // A fill is one code unit, whatever its value.
