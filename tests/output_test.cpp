@@ -243,5 +243,24 @@ TEST_F(OutputTest, ToCharsIntoTooLittleRoom) {
   EXPECT_EQ(std::string(exact, end.ptr), "NAN");
 }
 
+// A base std::to_chars does not take is refused before anything happens:
+// nothing written, the flag as it was, whichever way it stands.
+TEST_F(OutputTest, ToCharsRefusesABaseOutside2To36) {
+  for (const int base : {0, 1, 37, -5}) {
+    for (const bool raised : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "base " << base
+                                        << (raised ? ", flag raised" : ""));
+      char text[16] = "untouched";
+      nan = raised;
+      const std::to_chars_result end =
+          to_chars(text, text + sizeof text, Integer(-42), base);
+      EXPECT_EQ(end.ec, std::errc::invalid_argument);
+      EXPECT_EQ(end.ptr, text);
+      EXPECT_STREQ(text, "untouched");
+      EXPECT_EQ(nan, raised);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace checked::testing

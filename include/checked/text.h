@@ -23,9 +23,14 @@ namespace checked {
 
 // Writes the value as std::to_chars does (base 2 to 36), or "NAN" while the
 // flag is raised; lowers the flag every time, whether or not the text fits.
-// Text that does not fit gives errc::value_too_large and `ptr == last`.
+// Text that does not fit gives errc::value_too_large and `ptr == last`. A
+// base outside 2 to 36 gives errc::invalid_argument and `ptr == first`,
+// writes nothing and leaves the flag as it was, as from_chars refuses it.
 inline std::to_chars_result to_chars(char* first, char* last,
                                      const Integer& value, int base = 10) {
+  if (base < 2 || base > 36) [[unlikely]] {
+    return {first, std::errc::invalid_argument};
+  }
   if (detail::TakeNan()) {
     if (last - first < 3) {
       return {last, std::errc::value_too_large};
