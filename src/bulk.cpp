@@ -3,8 +3,14 @@
 
 #include "checked/bulk.h"
 
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <span>
 #include <stdexcept>
@@ -22,7 +28,7 @@ namespace {
 // The plain set: the scalar steps, which compilers may vectorise.
 
 template <auto kStep>
-bool Portable(const Integer* left, const Integer* right, Integer* out,
+bool PortableStep(const Integer* left, const Integer* right, Integer* out,
               std::size_t count) {
   return ElementLoop(left, right, out, count, kStep);
 }
@@ -45,46 +51,101 @@ std::int32_t PortableDot(const Integer* left, const Integer* right,
 
 constexpr Kernels kPortable = {
     "portable",
-    Portable<AddStep>,
-    Portable<SubtractStep>,
-    Portable<MultiplyStep>,
-    Portable<DivideStep>,
-    Portable<RemainderStep>,
+    1,
+    PortableStep<AddStep>,
+    PortableStep<SubtractStep>,
+    PortableStep<MultiplyStep>,
+    PortableStep<DivideStep>,
+    PortableStep<RemainderStep>,
     PortableSum,
     PortableDot,
 };
 
+// The size of the last-level cache in bytes, or 0 when the system does not
+// say: from the C library, else from Linux's description of the first
+// processor's caches.
+std::size_t LastLevelCache() noexcept {
+#if defined(_SC_LEVEL3_CACHE_SIZE)
+  if (const long size = sysconf(_SC_LEVEL3_CACHE_SIZE); size > 0) {
+    return static_cast<std::size_t>(size);
+  }
+#endif
+  std::size_t largest = 0;
+  int deepest = 0;
+  for (int index = 0; index < 16; ++index) {
+    const std::string cache =
+        "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index);
+    std::ifstream level_file(cache + "/level");
+    std::ifstream size_file(cache + "/size");
+    int level = 0;
+    std::size_t size = 0;
+    char unit = 0;
+    if (!(level_file >> level) || !(size_file >> size)) {
+      break;
+    }
+    if (size_file >> unit) {
+      size <<= unit == 'K' ? 10U : unit == 'M' ? 20U : unit == 'G' ? 30U : 0U;
+    }
+    if (level >= deepest) {
+      deepest = level;
+      largest = size;
+    }
+  }
+  return largest;
+}
+
+// Where the system gives no cache size.
+constexpr std::size_t kAssumedCache = std::size_t{16} << 20U;
+
+std::atomic<std::size_t> streaming_threshold{0};
+
 }  // namespace
 
-std::span<const Kernels* const> Available() {
-  static const auto sets = [] {
-    struct Sets {
-      const Kernels* set[2];
-      std::size_t count;
-    } found{{}, 0};
-#if defined(__x86_64__) || defined(__i386__)
-    // Also tests that the system saves the AVX registers.
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) {
-      found.set[found.count++] = &kAvx2;
-    }
+const Kernels& Portable() noexcept { return kPortable; }
+
+const Kernels& Chosen() noexcept {
+#if defined(CHECKED_SIMD)
+  return HighwayChosen();
+#else
+  return kPortable;
 #endif
-    found.set[found.count++] = &kPortable;
+}
+
+const Sets& AvailableForTest() {
+  static const Sets sets = [] {
+#if defined(CHECKED_SIMD)
+    Sets found = HighwaySetsForTest();
+#else
+    Sets found;
+#endif
+    found.run.push_back(&kPortable);
     return found;
   }();
-  return {sets.set, sets.count};
+  return sets;
+}
+
+std::size_t StreamingThreshold() noexcept {
+  std::size_t threshold = streaming_threshold.load(std::memory_order_relaxed);
+  if (threshold == 0) {
+    static const std::size_t cache = [] {
+      const std::size_t size = LastLevelCache();
+      return size != 0 ? size : kAssumedCache;
+    }();
+    threshold = cache;
+  }
+  return threshold;
+}
+
+void SetStreamingThresholdForTest(std::size_t bytes) noexcept {
+  streaming_threshold.store(bytes, std::memory_order_relaxed);
 }
 
 }  // namespace detail::bulk
 
 namespace {
 
+using detail::bulk::Chosen;
 using detail::bulk::Kernels;
-
-const Kernels& Chosen() {
-  static const Kernels& chosen = *detail::bulk::Available().front();
-  return chosen;
-}
 
 void RequireSameSize(std::size_t left, std::size_t right, const char* what) {
   if (left != right) {

@@ -2,22 +2,27 @@
 // SPDX-License-Identifier: BSL-1.0
 
 // Inside the bulk kernels of checked/bulk.h; not installed. Each instruction
-// set gives one table of kernels, and bulk.cpp picks the best one this
-// machine runs.
+// set gives one table of kernels: the portable scalar steps (bulk.cpp), and
+// with CHECKED_SIMD one per Highway target (bulk_hwy.cpp), of which Highway
+// picks the best this machine runs.
 //
 // A kernel computes values and reports failure; it never touches the flag,
 // checks sizes or looks for overlap (bulk.cpp does). It may load whole
 // Integers, the unused bytes included (every constructor fills them, so they
-// are never indeterminate), but its results depend on the values alone; it
-// may write anything into the unused bytes of its outputs.
+// are never indeterminate), but its results depend on the values alone. It
+// writes whole Integers: each output's unused bytes hold zeros, as a freshly
+// built Integer's do, so equal values are equal byte for byte.
 
 #ifndef CHECKED_SRC_BULK_KERNELS_H_
 #define CHECKED_SRC_BULK_KERNELS_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "checked/integer.h"
 
@@ -38,6 +43,11 @@ using DotKernel = std::int32_t (*)(const Integer* left, const Integer* right,
 
 struct Kernels {
   const char* name;
+  // 32-bit lanes of one vector: a reduction checks its partial sums `lanes`
+  // terms at a time, an element-wise kernel takes lanes / 2 Integers a
+  // vector, and streamed stores need `lanes` * 4-byte alignment. 1 for the
+  // portable set.
+  std::size_t lanes;
   ElementKernel add;
   ElementKernel subtract;
   ElementKernel multiply;
@@ -47,13 +57,36 @@ struct Kernels {
   DotKernel dot;
 };
 
-// The kernel sets this machine runs, the fastest first; the plain portable
-// set is always last.
-[[nodiscard]] std::span<const Kernels* const> Available();
+// The set the public functions run: Highway's choice for this machine, or
+// the portable one without CHECKED_SIMD.
+[[nodiscard]] const Kernels& Chosen() noexcept;
 
-#if defined(__x86_64__) || defined(__i386__)
-extern const Kernels kAvx2;
+// The scalar steps as a kernel set, which compilers may vectorise.
+[[nodiscard]] const Kernels& Portable() noexcept;
+
+// Every kernel set this machine runs, the chosen one first and the portable
+// one last, and the names of those built that it cannot run. For tests: the
+// first call tries each Highway target by mocking Highway's view of the
+// processor, so it comes before other threads use Highway.
+struct Sets {
+  std::vector<const Kernels*> run;
+  std::vector<std::string> cannot_run;
+};
+[[nodiscard]] const Sets& AvailableForTest();
+
+#if defined(CHECKED_SIMD)
+// The Highway sets (bulk_hwy.cpp): the one Highway picks, and AvailableForTest
+// without the portable set.
+[[nodiscard]] const Kernels& HighwayChosen() noexcept;
+[[nodiscard]] Sets HighwaySetsForTest();
 #endif
+
+// Outputs of more bytes than this are written with streaming stores, past
+// the caches: by default the size of this machine's last-level cache, read
+// once at run time. Tests set it to force either path at small sizes; 0
+// restores the default.
+[[nodiscard]] std::size_t StreamingThreshold() noexcept;
+void SetStreamingThresholdForTest(std::size_t bytes) noexcept;
 
 // The scalar steps, exact as the operators and branch-free. Each ORs 1 into
 // `failures` when it fails, and then gives 1.
@@ -62,11 +95,24 @@ static_assert(std::is_standard_layout_v<Integer> && sizeof(Integer) == 8,
               "the kernels see an Integer as its 4-byte value, then 4 "
               "unused bytes");
 
-// The value field of `integer`: the first member of a standard-layout class,
-// so pointer-interconvertible with the object.
-inline std::int32_t* ValueOf(Integer* integer) noexcept {
+// The Integers from `integers` on as 32-bit words, two each: the value field
+// (the first member of a standard-layout class, so at the object's address),
+// then the unused bytes. Vector code loads and stores them as words.
+inline const std::int32_t* Words(const Integer* integers) noexcept {
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-  return reinterpret_cast<std::int32_t*>(integer);
+  return reinterpret_cast<const std::int32_t*>(integers);
+}
+
+inline std::int32_t* Words(Integer* integers) noexcept {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  return reinterpret_cast<std::int32_t*>(integers);
+}
+
+// Writes the whole of *out: `value`, then zeros in the unused bytes.
+inline void Put(Integer* out, std::int32_t value) noexcept {
+  const std::int32_t words[2] = {value, 0};
+  static_assert(sizeof(words) == sizeof(Integer));
+  std::memcpy(static_cast<void*>(out), words, sizeof(words));
 }
 
 template <typename Result>
@@ -118,7 +164,7 @@ bool ElementLoop(const Integer* left, const Integer* right, Integer* out,
                  std::size_t count, Step step) noexcept {
   std::uint32_t failures = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    *ValueOf(out + i) = step(left[i].value(), right[i].value(), failures);
+    Put(out + i, step(left[i].value(), right[i].value(), failures));
   }
   return failures != 0;
 }

@@ -155,7 +155,7 @@ void CheckKernel(const Kernels& kernels, const Operation& operation,
 }
 
 TEST_F(BulkTest, EveryKernelGivesWhatTheOperatorGivesAtEveryLength) {
-  for (const Kernels* kernels : detail::bulk::Available()) {
+  for (const Kernels* kernels : detail::bulk::AvailableForTest().run) {
     for (const Operation& operation : kOperations) {
       for (std::size_t count = 0; count <= 300; ++count) {
         const Operands operands = EdgePairs(count, count * 97);
@@ -177,7 +177,7 @@ TEST_F(BulkTest, EveryKernelGivesWhatTheOperatorGivesAtEveryLength) {
 TEST_F(BulkTest, EveryKernelGivesWhatTheOperatorGivesForEveryEdgePair) {
   const std::size_t edges = EdgeOperands().size();
   const Operands operands = EdgePairs(edges * edges, 0);
-  for (const Kernels* kernels : detail::bulk::Available()) {
+  for (const Kernels* kernels : detail::bulk::AvailableForTest().run) {
     for (const Operation& operation : kOperations) {
       SCOPED_TRACE(::testing::Message()
                    << kernels->name << ' ' << operation.name);
@@ -232,7 +232,7 @@ TEST_F(BulkTest, LargeOutputsGiveWhatTheOperatorGives) {
       failing_before.push_back(failing_before.back() + (nan ? 1 : 0));
     }
     nan = false;
-    for (const Kernels* kernels : detail::bulk::Available()) {
+    for (const Kernels* kernels : detail::bulk::AvailableForTest().run) {
       std::vector<Integer> out(kCount + 3);
       for (std::size_t start = 0; start <= 4; ++start) {
         SCOPED_TRACE(::testing::Message()
@@ -389,7 +389,7 @@ std::vector<std::vector<std::int32_t>> Sequences() {
 }
 
 TEST_F(BulkTest, SumsGiveWhatTheLoopGives) {
-  for (const Kernels* kernels : detail::bulk::Available()) {
+  for (const Kernels* kernels : detail::bulk::AvailableForTest().run) {
     const auto sequences = Sequences();
     for (std::size_t which = 0; which < sequences.size(); ++which) {
       const std::vector<Integer> values = Integers(sequences[which]);
@@ -451,7 +451,7 @@ TEST_F(BulkTest, DotProductsGiveWhatTheLoopGives) {
     beyond_a_block.right.emplace_back(2'000);
   }
   pairs.push_back(beyond_a_block);
-  for (const Kernels* kernels : detail::bulk::Available()) {
+  for (const Kernels* kernels : detail::bulk::AvailableForTest().run) {
     for (std::size_t which = 0; which < pairs.size(); ++which) {
       const Operands& operands = pairs[which];
       for (std::size_t count = 0; count <= operands.left.size();

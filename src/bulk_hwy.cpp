@@ -1,0 +1,351 @@
+// Copyright 2026 The checked developers
+// SPDX-License-Identifier: BSL-1.0
+
+// The kernels on Highway: this one source is compiled once for each
+// instruction set Highway targets (foreach_target.h re-includes it), and
+// Highway picks at run time the best one the processor runs.
+//
+// Integers are loaded and stored as 32-bit words, two each, in memory order
+// (Highway's lane 0 is the lowest address on either byte order): a value in
+// each even lane, the unused bytes in each odd one. Element-wise kernels
+// compute on every lane, then keep the even lanes' results and zero the odd
+// ones; reductions gather the even lanes.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "bulk_hwy.cpp"  // NOLINT(bugprone-macro-parentheses)
+// SSSE3 lacks the signed 32-bit product these kernels take, and AVX3_DL adds
+// nothing they use over AVX3: neither is built.
+#ifndef HWY_DISABLED_TARGETS
+#define HWY_DISABLED_TARGETS (HWY_SSSE3 | HWY_AVX3_DL)
+#endif
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/cache_control.h>
+#include <hwy/highway.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bulk_kernels.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace checked::detail::bulk {
+namespace HWY_NAMESPACE {
+// Highway's scalar target has one lane, less than an Integer: the portable
+// set stands for it.
+#if HWY_TARGET != HWY_SCALAR
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using D = hn::ScalableTag<std::int32_t>;
+using DW = hn::RepartitionToWide<D>;
+using V = hn::Vec<D>;
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// All ones in the even (value) lanes, zeros in the odd ones.
+HWY_INLINE V ValueLanes(D d) { return hn::OddEven(hn::Zero(d), hn::Set(d, -1)); }
+
+// Each operation maps two vectors of words to the result in each even lane
+// (the odd lanes are zeroed after), ORing all ones into `failures` in each
+// even lane that fails.
+template <bool kSubtract>
+struct Additive {
+  static constexpr auto Step = kSubtract ? SubtractStep : AddStep;
+  HWY_INLINE static V Apply(D d, V a, V b, V& failures) {
+    // Two values within the range sum within 32 bits.
+    const V result = kSubtract ? hn::Sub(a, b) : hn::Add(a, b);
+    const auto fails = hn::Gt(hn::Abs(result), hn::Set(d, kRange));
+    failures = hn::Or(failures, hn::VecFromMask(d, fails));
+    return hn::IfThenElse(fails, hn::Set(d, 1), result);
+  }
+};
+
+struct Multiplicative {
+  static constexpr auto Step = MultiplyStep;
+  HWY_INLINE static V Apply(D d, V a, V b, V& failures) {
+    const DW dw;
+    // The exact 64-bit products of the even lanes, each in the 64-bit lane
+    // that holds its Integer.
+    const auto product = hn::MulEven(a, b);
+    const auto fails =
+        hn::Gt(hn::Abs(product), hn::Set(dw, std::int64_t{kNarrowLimit}));
+    failures = hn::Or(failures, hn::BitCast(d, hn::VecFromMask(dw, fails)));
+    const auto result = hn::IfThenElse(fails, hn::Set(dw, 1), product);
+    // The low half of each 64-bit result into the Integer's first word.
+    if constexpr (kLittleEndian) {
+      return hn::BitCast(d, result);
+    } else {
+      return hn::BitCast(d, hn::ShiftLeft<32>(result));
+    }
+  }
+};
+
+// Stores through the caches, or streams past them to an address aligned to
+// the vector.
+struct Cached {
+  HWY_INLINE static void Store(D d, V v, std::int32_t* to) {
+    hn::StoreU(v, d, to);
+  }
+};
+
+struct Streamed {
+  HWY_INLINE static void Store(D d, V v, std::int32_t* to) {
+    hn::Stream(v, d, to);
+  }
+};
+
+// Runs Op over out[0, count) a vector at a time, two in each round; returns
+// how many Integers it did (the rest are fewer than a vector).
+template <typename Op, typename Stores>
+HWY_INLINE std::size_t Vectors(const Integer* left, const Integer* right,
+                               Integer* out, std::size_t count, V& failures) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t per = lanes / 2;  // Integers in a vector
+  const V keep = ValueLanes(d);
+  const std::int32_t* const l = Words(left);
+  const std::int32_t* const r = Words(right);
+  std::int32_t* const o = Words(out);
+  std::size_t i = 0;
+  for (; i + 2 * per <= count; i += 2 * per) {
+    const V a0 = hn::LoadU(d, l + 2 * i);
+    const V b0 = hn::LoadU(d, r + 2 * i);
+    const V a1 = hn::LoadU(d, l + 2 * i + lanes);
+    const V b1 = hn::LoadU(d, r + 2 * i + lanes);
+    Stores::Store(d, hn::And(Op::Apply(d, a0, b0, failures), keep), o + 2 * i);
+    Stores::Store(d, hn::And(Op::Apply(d, a1, b1, failures), keep),
+                  o + 2 * i + lanes);
+  }
+  if (i + per <= count) {
+    const V a = hn::LoadU(d, l + 2 * i);
+    const V b = hn::LoadU(d, r + 2 * i);
+    Stores::Store(d, hn::And(Op::Apply(d, a, b, failures), keep), o + 2 * i);
+    i += per;
+  }
+  return i;
+}
+
+template <typename Op>
+bool Elementwise(const Integer* left, const Integer* right, Integer* out,
+                 std::size_t count) {
+  const D d;
+  V failures = hn::Zero(d);
+  std::size_t done = 0;
+  const auto address = reinterpret_cast<std::uintptr_t>(out);  // NOLINT
+  const std::size_t alignment = hn::Lanes(d) * sizeof(std::int32_t);
+  bool failed = false;
+  if (count * sizeof(Integer) > StreamingThreshold() &&
+      address % sizeof(Integer) == 0) {
+    // The Integers before the first aligned one go through the caches.
+    const std::size_t head =
+        (alignment - address % alignment) % alignment / sizeof(Integer);
+    failed = ElementLoop(left, right, out, head, Op::Step);
+    done = head + Vectors<Op, Streamed>(left + head, right + head, out + head,
+                                        count - head, failures);
+    // Streaming stores are weakly ordered: later stores must not pass them.
+    hwy::FlushStream();
+  } else {
+    done = Vectors<Op, Cached>(left, right, out, count, failures);
+  }
+  failed = ElementLoop(left + done, right + done, out + done, count - done,
+                       Op::Step) ||
+           failed;
+  return !hn::AllFalse(d, hn::MaskFromVec(hn::And(failures, ValueLanes(d)))) ||
+         failed;
+}
+
+template <auto kStep>
+bool Scalar(const Integer* left, const Integer* right, Integer* out,
+            std::size_t count) {
+  return ElementLoop(left, right, out, count, kStep);
+}
+
+// Reductions ----------------------------------------------------------------
+//
+// A block of `lanes` terms adds to the running total t at once when every
+// partial sum t + x[0] + ... + x[k] inside it lies within the range. The
+// partial sums are taken in 32-bit lanes, wrapping, from t. While the true
+// partial sums lie within the range the lanes hold them exactly. The first
+// one that leaves it is one term (at most 1,000,000,000 in size, a dot
+// product's 100,000,000) past one within it, so it lies within
+// +-2,000,000,000, is exact in 32 bits too, and fails the test in its own
+// lane whatever later lanes hold. Only a block whose total really leaves the
+// range runs the exact scalar steps.
+
+// The inclusive prefix sums of the lanes of v, wrapping.
+HWY_INLINE V PrefixSums(D d, V v) {
+  const V iota = hn::Iota(d, 0);
+  for (std::size_t shift = 1; shift < hn::Lanes(d); shift *= 2) {
+    const V by = hn::Set(d, static_cast<std::int32_t>(shift));
+    // Lane i takes lane i - shift, and lanes below `shift` take 0.
+    const auto from = hn::IndicesFromVec(d, hn::Max(hn::Sub(iota, by), hn::Zero(d)));
+    const auto beyond = hn::Gt(hn::Add(iota, hn::Set(d, 1)), by);
+    v = hn::Add(v, hn::IfThenElseZero(beyond, hn::TableLookupLanes(v, from)));
+  }
+  return v;
+}
+
+// Whether every lane of `partial` lies within the range.
+HWY_INLINE bool Within(D d, V partial) {
+  const hn::RebindToUnsigned<D> du;
+  const auto shifted = hn::BitCast(du, hn::Add(partial, hn::Set(d, kRange)));
+  return hn::AllFalse(
+      du, hn::Gt(shifted, hn::Set(du, static_cast<std::uint32_t>(2 * kRange))));
+}
+
+// Runs the blocks of `terms` terms each, `Terms(at)` giving the terms from
+// `at` on and `Exact(at, total, failures)` the scalar steps of one block.
+template <typename Terms, typename Exact>
+HWY_INLINE std::int32_t Blocks(std::size_t count, std::size_t& done,
+                               std::uint32_t& failures, Terms terms,
+                               Exact exact) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  const auto last = hn::IndicesFromVec(
+      d, hn::Set(d, static_cast<std::int32_t>(lanes - 1)));
+  // The running total in every lane.
+  V total = hn::Zero(d);
+  std::size_t at = 0;
+  for (; at + lanes <= count; at += lanes) {
+    const V sums = PrefixSums(d, terms(at));
+    if (Within(d, hn::Add(total, sums))) [[likely]] {
+      // The block's own total, broadcast off the chain of totals.
+      total = hn::Add(total, hn::TableLookupLanes(sums, last));
+    } else {
+      total = hn::Set(d, exact(at, hn::GetLane(total), failures));
+    }
+  }
+  done = at;
+  return hn::GetLane(total);
+}
+
+std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  const std::int32_t* const words = Words(values);
+  std::uint32_t failures = 0;
+  std::size_t done = 0;
+  std::int32_t total = Blocks(
+      count, done, failures,
+      [&](std::size_t at) {
+        return hn::ConcatEven(d, hn::LoadU(d, words + 2 * at + lanes),
+                              hn::LoadU(d, words + 2 * at));
+      },
+      [&](std::size_t at, std::int32_t from, std::uint32_t& failing) {
+        return SumLoop(values + at, lanes, from, failing);
+      });
+  total = SumLoop(values + done, count - done, total, failures);
+  failed = failed || failures != 0;
+  return total;
+}
+
+// The products of two vectors of words, each checked as operator* checks it
+// (a failing one is 1), as 64-bit lanes.
+HWY_INLINE hn::Vec<DW> Products(D d, V a, V b, hn::Vec<DW>& failures) {
+  const DW dw;
+  const auto product = hn::MulEven(a, b);
+  const auto fails =
+      hn::Gt(hn::Abs(product), hn::Set(dw, std::int64_t{kNarrowLimit}));
+  failures = hn::Or(failures, hn::VecFromMask(dw, fails));
+  (void)d;
+  return hn::IfThenElse(fails, hn::Set(dw, 1), product);
+}
+
+std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
+                 bool& failed) {
+  const D d;
+  const DW dw;
+  const std::size_t lanes = hn::Lanes(d);
+  const std::int32_t* const l = Words(left);
+  const std::int32_t* const r = Words(right);
+  auto product_failures = hn::Zero(dw);
+  std::uint32_t failures = 0;
+  std::size_t done = 0;
+  std::int32_t total = Blocks(
+      count, done, failures,
+      [&](std::size_t at) {
+        const auto low = hn::BitCast(
+            d, Products(d, hn::LoadU(d, l + 2 * at), hn::LoadU(d, r + 2 * at),
+                        product_failures));
+        const auto high = hn::BitCast(
+            d, Products(d, hn::LoadU(d, l + 2 * at + lanes),
+                        hn::LoadU(d, r + 2 * at + lanes), product_failures));
+        // Each product's low half: every product is within the narrow limit
+        // now, so that is the product.
+        if constexpr (kLittleEndian) {
+          return hn::ConcatEven(d, high, low);
+        } else {
+          return hn::ConcatOdd(d, high, low);
+        }
+      },
+      [&](std::size_t at, std::int32_t from, std::uint32_t& failing) {
+        return DotLoop(left + at, right + at, lanes, from, failing);
+      });
+  total = DotLoop(left + done, right + done, count - done, total, failures);
+  failed = failed || failures != 0 || !hn::AllFalse(dw, hn::MaskFromVec(product_failures));
+  return total;
+}
+
+}  // namespace
+
+// This target's set, made on first use (a scalable vector's lanes are known
+// at run time only).
+const Kernels* Here() {
+  static const Kernels kernels = {
+      hwy::TargetName(HWY_TARGET),
+      hn::Lanes(D()),
+      Elementwise<Additive<false>>,
+      Elementwise<Additive<true>>,
+      Elementwise<Multiplicative>,
+      Scalar<DivideStep>,
+      Scalar<RemainderStep>,
+      Sum,
+      Dot,
+  };
+  return &kernels;
+}
+#else
+const Kernels* Here() { return &Portable(); }
+#endif
+
+}  // namespace HWY_NAMESPACE
+}  // namespace checked::detail::bulk
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace checked::detail::bulk {
+
+HWY_EXPORT(Here);
+
+const Kernels& HighwayChosen() noexcept {
+  static const Kernels& chosen = *HWY_DYNAMIC_DISPATCH(Here)();
+  return chosen;
+}
+
+Sets HighwaySetsForTest() {
+  Sets sets;
+  const std::int64_t supported = hwy::SupportedTargets();
+  for (std::int64_t targets = HWY_TARGETS; targets != 0;
+       targets &= targets - 1) {
+    const std::int64_t target = targets & -targets;
+    if ((supported & target) == 0) {
+      sets.cannot_run.emplace_back(hwy::TargetName(target));
+      continue;
+    }
+    hwy::SetSupportedTargetsForTest(target);
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+    if (const Kernels* const set = HWY_DYNAMIC_DISPATCH(Here)();
+        set != &Portable()) {
+      sets.run.push_back(set);
+    }
+  }
+  hwy::SetSupportedTargetsForTest(0);
+  hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+  return sets;
+}
+
+}  // namespace checked::detail::bulk
+#endif  // HWY_ONCE
