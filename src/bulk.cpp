@@ -62,14 +62,10 @@ constexpr Kernels kPortable = {
 };
 
 // The size of the last-level cache in bytes, or 0 when the system does not
-// say: from the C library, else from Linux's description of the first
-// processor's caches.
+// say: from Linux's description of the first processor's caches (the part
+// that processor shares), else from the C library (which may count every
+// cache of the package as one).
 std::size_t LastLevelCache() noexcept {
-#if defined(_SC_LEVEL3_CACHE_SIZE)
-  if (const long size = sysconf(_SC_LEVEL3_CACHE_SIZE); size > 0) {
-    return static_cast<std::size_t>(size);
-  }
-#endif
   std::size_t largest = 0;
   int deepest = 0;
   for (int index = 0; index < 16; ++index) {
@@ -91,6 +87,13 @@ std::size_t LastLevelCache() noexcept {
       largest = size;
     }
   }
+#if defined(_SC_LEVEL3_CACHE_SIZE)
+  if (largest == 0) {
+    if (const long size = sysconf(_SC_LEVEL3_CACHE_SIZE); size > 0) {
+      largest = static_cast<std::size_t>(size);
+    }
+  }
+#endif
   return largest;
 }
 

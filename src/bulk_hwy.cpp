@@ -22,6 +22,7 @@
 #include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -165,15 +166,25 @@ bool Scalar(const Integer* left, const Integer* right, Integer* out,
 
 // Reductions ----------------------------------------------------------------
 //
-// A block of `lanes` terms adds to the running total t at once when every
-// partial sum t + x[0] + ... + x[k] inside it lies within the range. The
-// partial sums are taken in 32-bit lanes, wrapping, from t. While the true
-// partial sums lie within the range the lanes hold them exactly. The first
-// one that leaves it is one term (at most 1,000,000,000 in size, a dot
-// product's 100,000,000) past one within it, so it lies within
-// +-2,000,000,000, is exact in 32 bits too, and fails the test in its own
-// lane whatever later lanes hold. Only a block whose total really leaves the
-// range runs the exact scalar steps.
+// Two tests, the cheap one first, decide that a block of terms adds to the
+// running total t at once, every partial sum inside it within the range.
+//
+// A bound block (kBoundBlock vectors of terms) passes when |t| plus its
+// terms' sizes (the largest size times the count, for a sum; the sizes'
+// sum, for a dot product) stays within the range: vertical adds and maxima
+// only, so small terms cost next to nothing.
+//
+// A block that fails it goes on a vector of terms at a time: their prefix
+// sums, taken in 32-bit lanes from t, wrapping. While the true partial sums
+// lie within the range the lanes hold them exactly. The first one that
+// leaves it is one term (at most 1,000,000,000 in size, a dot product's
+// 100,000,000) past one within it, so it lies within +-2,000,000,000, is
+// exact in 32 bits too, and fails the test in its own lane whatever later
+// lanes hold. Only a vector whose total really leaves the range runs the
+// exact scalar steps. After a failed bound test the next few blocks skip it.
+
+// Blocks that skip the bound test after one fails it.
+constexpr int kSkipAfterFailure = 8;
 
 // The inclusive prefix sums of the lanes of v, wrapping.
 HWY_INLINE V PrefixSums(D d, V v) {
@@ -181,7 +192,8 @@ HWY_INLINE V PrefixSums(D d, V v) {
   for (std::size_t shift = 1; shift < hn::Lanes(d); shift *= 2) {
     const V by = hn::Set(d, static_cast<std::int32_t>(shift));
     // Lane i takes lane i - shift, and lanes below `shift` take 0.
-    const auto from = hn::IndicesFromVec(d, hn::Max(hn::Sub(iota, by), hn::Zero(d)));
+    const auto from =
+        hn::IndicesFromVec(d, hn::Max(hn::Sub(iota, by), hn::Zero(d)));
     const auto beyond = hn::Gt(hn::Add(iota, hn::Set(d, 1)), by);
     v = hn::Add(v, hn::IfThenElseZero(beyond, hn::TableLookupLanes(v, from)));
   }
@@ -196,61 +208,101 @@ HWY_INLINE bool Within(D d, V partial) {
       du, hn::Gt(shifted, hn::Set(du, static_cast<std::uint32_t>(2 * kRange))));
 }
 
-// Runs the blocks of `terms` terms each, `Terms(at)` giving the terms from
-// `at` on and `Exact(at, total, failures)` the scalar steps of one block.
+// Adds the terms of `vectors` vectors, `Terms(at)` giving the lanes terms from
+// `at` on and `Exact(at, total)` the scalar steps over them, to `total` by
+// the prefix test.
 template <typename Terms, typename Exact>
-HWY_INLINE std::int32_t Blocks(std::size_t count, std::size_t& done,
-                               std::uint32_t& failures, Terms terms,
-                               Exact exact) {
+HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
+                                 Terms terms, Exact exact) {
   const D d;
   const std::size_t lanes = hn::Lanes(d);
   const auto last = hn::IndicesFromVec(
       d, hn::Set(d, static_cast<std::int32_t>(lanes - 1)));
   // The running total in every lane.
-  V total = hn::Zero(d);
-  std::size_t at = 0;
-  for (; at + lanes <= count; at += lanes) {
+  V total = hn::Set(d, from);
+  for (std::size_t at = 0; at < vectors * lanes; at += lanes) {
     const V sums = PrefixSums(d, terms(at));
     if (Within(d, hn::Add(total, sums))) [[likely]] {
-      // The block's own total, broadcast off the chain of totals.
+      // The vector's own total, broadcast off the chain of totals.
       total = hn::Add(total, hn::TableLookupLanes(sums, last));
     } else {
-      total = hn::Set(d, exact(at, hn::GetLane(total), failures));
+      total = hn::Set(d, exact(at, hn::GetLane(total)));
     }
   }
-  done = at;
   return hn::GetLane(total);
+}
+
+// Whether a block whose terms are at most `largest` in size, `count` of them,
+// or whose sizes sum to `sizes`, keeps every partial sum from `total` within
+// the range.
+constexpr bool Bounded(std::int32_t total, std::uint64_t sizes) {
+  return sizes <= static_cast<std::uint64_t>(kRange - (total < 0 ? -total : total));
 }
 
 std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   const D d;
+  const hn::RebindToUnsigned<D> du;
   const std::size_t lanes = hn::Lanes(d);
+  const std::size_t block = kBoundBlock * lanes;
   const std::int32_t* const words = Words(values);
+  const V keep = ValueLanes(d);
   std::uint32_t failures = 0;
-  std::size_t done = 0;
-  std::int32_t total = Blocks(
-      count, done, failures,
-      [&](std::size_t at) {
-        return hn::ConcatEven(d, hn::LoadU(d, words + 2 * at + lanes),
-                              hn::LoadU(d, words + 2 * at));
-      },
-      [&](std::size_t at, std::int32_t from, std::uint32_t& failing) {
-        return SumLoop(values + at, lanes, from, failing);
-      });
-  total = SumLoop(values + done, count - done, total, failures);
+  std::int32_t total = 0;
+  int skip = 0;
+  std::size_t at = 0;
+  while (count - at >= lanes) {
+    const Integer* const here = values + at;
+    const std::int32_t* const w = words + 2 * at;
+    const std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
+    if (vectors == kBoundBlock && skip == 0) {
+      // Two vectors of words hold a vector of terms.
+      auto sums = hn::Zero(du);
+      auto largest = hn::Zero(du);
+      for (std::size_t k = 0; k < 2 * kBoundBlock; ++k) {
+        const V x = hn::And(hn::LoadU(d, w + k * lanes), keep);
+        sums = hn::Add(sums, hn::BitCast(du, x));
+        largest = hn::Max(largest, hn::BitCast(du, hn::Abs(x)));
+      }
+      const std::uint64_t size = hn::GetLane(hn::MaxOfLanes(du, largest));
+      if (Bounded(total, size * block)) [[likely]] {
+        // The block's sum is within the range, so its wrapped lanes add up
+        // to it exactly.
+        total = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(total) +
+            hn::GetLane(hn::SumOfLanes(du, sums)));
+        at += block;
+        continue;
+      }
+      skip = kSkipAfterFailure;
+    } else if (skip > 0) {
+      --skip;
+    }
+    total = Prefixed(
+        vectors, total,
+        [&](std::size_t from) {
+          return hn::ConcatEven(d, hn::LoadU(d, w + 2 * from + lanes),
+                                hn::LoadU(d, w + 2 * from));
+        },
+        [&](std::size_t from, std::int32_t running) {
+          return SumLoop(here + from, lanes, running, failures);
+        });
+    at += vectors * lanes;
+  }
+  total = SumLoop(values + at, count - at, total, failures);
   failed = failed || failures != 0;
   return total;
 }
-
-// The products of two vectors of words, each checked as operator* checks it
-// (a failing one is 1), as 64-bit lanes.
-HWY_INLINE hn::Vec<DW> Products(D d, V a, V b, hn::Vec<DW>& failures) {
+// The products of the values of two vectors of words, each checked as
+// operator* checks it (a failing one is 1), in 64-bit lanes; all ones in
+// `failures` where one failed, and each product's size in `sizes`.
+HWY_INLINE hn::Vec<DW> Products(V a, V b, hn::Vec<DW>& failures,
+                                hn::Vec<DW>& sizes) {
   const DW dw;
   const auto product = hn::MulEven(a, b);
-  const auto fails =
-      hn::Gt(hn::Abs(product), hn::Set(dw, std::int64_t{kNarrowLimit}));
+  const auto size = hn::Abs(product);
+  const auto fails = hn::Gt(size, hn::Set(dw, std::int64_t{kNarrowLimit}));
   failures = hn::Or(failures, hn::VecFromMask(dw, fails));
-  (void)d;
+  sizes = hn::IfThenElse(fails, hn::Set(dw, 1), size);
   return hn::IfThenElse(fails, hn::Set(dw, 1), product);
 }
 
@@ -259,33 +311,68 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
   const D d;
   const DW dw;
   const std::size_t lanes = hn::Lanes(d);
-  const std::int32_t* const l = Words(left);
-  const std::int32_t* const r = Words(right);
+  const std::size_t block = kBoundBlock * lanes;
   auto product_failures = hn::Zero(dw);
   std::uint32_t failures = 0;
-  std::size_t done = 0;
-  std::int32_t total = Blocks(
-      count, done, failures,
-      [&](std::size_t at) {
-        const auto low = hn::BitCast(
-            d, Products(d, hn::LoadU(d, l + 2 * at), hn::LoadU(d, r + 2 * at),
-                        product_failures));
-        const auto high = hn::BitCast(
-            d, Products(d, hn::LoadU(d, l + 2 * at + lanes),
-                        hn::LoadU(d, r + 2 * at + lanes), product_failures));
-        // Each product's low half: every product is within the narrow limit
-        // now, so that is the product.
-        if constexpr (kLittleEndian) {
-          return hn::ConcatEven(d, high, low);
-        } else {
-          return hn::ConcatOdd(d, high, low);
-        }
-      },
-      [&](std::size_t at, std::int32_t from, std::uint32_t& failing) {
-        return DotLoop(left + at, right + at, lanes, from, failing);
-      });
-  total = DotLoop(left + done, right + done, count - done, total, failures);
-  failed = failed || failures != 0 || !hn::AllFalse(dw, hn::MaskFromVec(product_failures));
+  std::int32_t total = 0;
+  int skip = 0;
+  std::size_t at = 0;
+  while (count - at >= lanes) {
+    const Integer* const l = left + at;
+    const Integer* const r = right + at;
+    const std::int32_t* const lw = Words(l);
+    const std::int32_t* const rw = Words(r);
+    const std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
+    if (vectors == kBoundBlock && skip == 0) {
+      auto sums = hn::Zero(dw);
+      auto sizes = hn::Zero(dw);
+      for (std::size_t k = 0; k < 2 * kBoundBlock; ++k) {
+        auto size = hn::Zero(dw);
+        sums = hn::Add(sums, Products(hn::LoadU(d, lw + k * lanes),
+                                      hn::LoadU(d, rw + k * lanes),
+                                      product_failures, size));
+        sizes = hn::Add(sizes, size);
+      }
+      const auto bound =
+          static_cast<std::uint64_t>(hn::GetLane(hn::SumOfLanes(dw, sizes)));
+      if (Bounded(total, bound)) [[likely]] {
+        total +=
+            static_cast<std::int32_t>(hn::GetLane(hn::SumOfLanes(dw, sums)));
+        at += block;
+        continue;
+      }
+      skip = kSkipAfterFailure;
+    } else if (skip > 0) {
+      --skip;
+    }
+    total = Prefixed(
+        vectors, total,
+        [&](std::size_t from) {
+          auto unused = hn::Zero(dw);
+          const auto low = hn::BitCast(
+              d, Products(hn::LoadU(d, lw + 2 * from),
+                          hn::LoadU(d, rw + 2 * from), product_failures,
+                          unused));
+          const auto high = hn::BitCast(
+              d, Products(hn::LoadU(d, lw + 2 * from + lanes),
+                          hn::LoadU(d, rw + 2 * from + lanes),
+                          product_failures, unused));
+          // Each product's low half: every product is within the narrow
+          // limit now, so that is the product.
+          if constexpr (kLittleEndian) {
+            return hn::ConcatEven(d, high, low);
+          } else {
+            return hn::ConcatOdd(d, high, low);
+          }
+        },
+        [&](std::size_t from, std::int32_t running) {
+          return DotLoop(l + from, r + from, lanes, running, failures);
+        });
+    at += vectors * lanes;
+  }
+  total = DotLoop(left + at, right + at, count - at, total, failures);
+  failed = failed || failures != 0 ||
+           !hn::AllFalse(dw, hn::MaskFromVec(product_failures));
   return total;
 }
 

@@ -57,6 +57,10 @@ struct Kernels {
   DotKernel dot;
 };
 
+// The reductions' cheap test takes blocks of this many vectors of terms
+// (kBoundBlock * lanes terms), the exact one single vectors.
+inline constexpr std::size_t kBoundBlock = 16;
+
 // The set the public functions run: Highway's choice for this machine, or
 // the portable one without CHECKED_SIMD.
 [[nodiscard]] const Kernels& Chosen() noexcept;
