@@ -678,10 +678,22 @@ constexpr Integer& Integer::operator-=(const Integer& rightside) noexcept {
   return *this;
 }
 
-// Both values lie within the range, so their exact product, at most 10^18 in
-// size, fits 64 bits.
+// The product in 32 bits with its overflow flag, then the range test: a
+// product beyond 32 bits fails, and one within them is exact. That keeps a
+// chain of products in 32-bit registers. Elsewhere the exact product, at
+// most 10^18 in size, fits 64 bits.
 constexpr Integer& Integer::operator*=(const Integer& rightside) noexcept {
+#if defined(__GNUC__)
+  std::int32_t product = 0;
+  const bool wraps = __builtin_mul_overflow(dataIn, rightside.dataIn, &product);
+  if (!wraps && detail::WithinLimit(product, detail::kNarrowLimit)) [[likely]] {
+    dataIn = product;
+  } else {
+    becomeNan();
+  }
+#else
   keepWithin(std::int64_t{dataIn} * rightside.dataIn, detail::kNarrowLimit);
+#endif
   return *this;
 }
 
