@@ -6,11 +6,14 @@
 // keeps the 1.x name of the header, which must go on compiling.
 
 #include <integer/INTEGER.h>
+#include <checked/bulk.h>
 
 #include <ostream>
 
 #include "plugin.h"
 
 void PrintSum(std::ostream& out, long long left, long long right) {
-  out << checked::Integer(left) + checked::Integer(right) << '\n';
+  // Through the bulk kernels, so that the program links them too.
+  const checked::Integer terms[] = {left, right};
+  out << checked::sum(terms) << '\n';
 }

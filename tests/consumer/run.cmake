@@ -5,7 +5,8 @@
 # against it with the same compiler and flags, once as a CMake project (with
 # a shared library of its own that holds the library) and once with
 # pkg-config, and runs what it built.
-# Expects BUILD_DIR, WORK_DIR, SOURCE_DIR, CXX_COMPILER, CXX_FLAGS, PKG_CONFIG.
+# Expects BUILD_DIR, WORK_DIR, SOURCE_DIR, CXX_COMPILER, CXX_FLAGS, PKG_CONFIG,
+# and STATIC true for a static library.
 
 file(REMOVE_RECURSE ${WORK_DIR})
 
@@ -40,10 +41,18 @@ expect(${WORK_DIR}/build/consumer "NAN\n599999999\n")
 # The user's shared library holds the library, static or shared.
 expect(${WORK_DIR}/build/plugin-user "NAN\n3\n")
 
+# A static library's own dependencies come with --static.
+set(pc_static "")
+if(STATIC)
+  set(pc_static --static)
+endif()
 run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} ${PKG_CONFIG} --cflags
-    --libs checked)
+    --libs ${pc_static} checked)
 separate_arguments(pc_flags UNIX_COMMAND "${output}")
 separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS}")
 run(${CXX_COMPILER} ${flags} -std=c++20 ${SOURCE_DIR}/main.cpp ${pc_flags} -o
     ${WORK_DIR}/pkg-config-consumer)
 expect(${WORK_DIR}/pkg-config-consumer "NAN\n599999999\n")
+run(${CXX_COMPILER} ${flags} -std=c++20 ${SOURCE_DIR}/plugin_user.cpp
+    ${SOURCE_DIR}/plugin.cpp ${pc_flags} -o ${WORK_DIR}/pkg-config-bulk)
+expect(${WORK_DIR}/pkg-config-bulk "NAN\n3\n")
