@@ -1,10 +1,11 @@
 // Copyright 2026 The checked developers
 // SPDX-License-Identifier: BSL-1.0
 
-// The bulk kernels against the scalar operators, element by element: every
-// kernel set this machine runs, at every length across the vector and block
-// boundaries, in place and out of place; then what the public functions add
-// (the flag, the size checks, overlapping spans, the floating-point state).
+// The bulk kernels against the scalar operators, element by element and byte
+// for byte: every kernel set this machine runs, at every length across the
+// vector and block boundaries, in place and out of place, cached and
+// streamed; then what the public functions add (the flag, the size checks,
+// overlapping spans, the floating-point state).
 
 #include "checked/bulk.h"
 
@@ -14,6 +15,8 @@
 #include <cfenv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iostream>
 #include <new>
 #include <random>
 #include <span>
@@ -63,6 +66,56 @@ std::vector<std::int32_t> Values(std::span<const Integer> integers) {
   std::transform(integers.begin(), integers.end(), values.begin(),
                  [](const Integer& integer) { return integer.value(); });
   return values;
+}
+
+// Fills the unused bytes of each Integer with a pattern no Integer of the
+// library's holds, keeping the values: a kernel reads values alone.
+void ScribbleUnused(std::span<Integer> integers) {
+  for (Integer& integer : integers) {
+    const std::int32_t words[2] = {integer.value(),
+                                   static_cast<std::int32_t>(0xA5A5A5A5U)};
+    std::memcpy(static_cast<void*>(&integer), words, sizeof(words));
+  }
+}
+
+// Fills every byte, the values' too.
+void Scribble(std::span<Integer> integers) {
+  std::memset(static_cast<void*>(integers.data()), 0x5A,
+              integers.size_bytes());
+}
+
+// Whether `integers` equal, byte for byte, Integers freshly built from
+// `values`.
+bool SameBytes(std::span<const Integer> integers,
+               const std::vector<std::int32_t>& values) {
+  const std::vector<Integer> fresh = Integers(values);
+  return integers.size() == fresh.size() &&
+         std::memcmp(static_cast<const void*>(integers.data()),
+                     static_cast<const void*>(fresh.data()),
+                     integers.size_bytes()) == 0;
+}
+
+// The kernel sets this machine runs.
+const std::vector<const Kernels*>& Sets() {
+  return detail::bulk::AvailableForTest().run;
+}
+
+// Names the sets it runs and those built that this machine cannot run; the
+// public functions run the first.
+TEST_F(BulkTest, RunsEveryKernelSetThisMachineRuns) {
+  const detail::bulk::Sets& sets = detail::bulk::AvailableForTest();
+  std::cout << "kernel sets run:";
+  for (const Kernels* kernels : sets.run) {
+    std::cout << ' ' << kernels->name;
+  }
+  std::cout << "; built but not run here:";
+  for (const std::string& name : sets.cannot_run) {
+    std::cout << ' ' << name;
+  }
+  std::cout << (sets.cannot_run.empty() ? " none\n" : "\n");
+  ASSERT_FALSE(sets.run.empty());
+  EXPECT_EQ(bulk_target(), sets.run.front()->name);
+  EXPECT_EQ(std::string(sets.run.back()->name), "portable");
 }
 
 // `count` operand pairs, the pairs of edge operands in turn from `start`.
@@ -135,6 +188,9 @@ void CheckKernel(const Kernels& kernels, const Operation& operation,
   std::vector<Integer> left = operands.left;
   std::vector<Integer> right = operands.right;
   std::vector<Integer> apart(count);
+  ScribbleUnused(left);
+  ScribbleUnused(right);
+  Scribble(apart);
   std::vector<Integer>& out = place == Place::kOverLeft    ? left
                               : place == Place::kOverRight ? right
                                                            : apart;
@@ -144,6 +200,8 @@ void CheckKernel(const Kernels& kernels, const Operation& operation,
   EXPECT_EQ(out.back().value(), 12'345) << "written past the end";
   out.pop_back();
   EXPECT_EQ(Values(out), expected.values);
+  EXPECT_TRUE(SameBytes(out, expected.values))
+      << "the unused bytes of an output hold zeros";
   EXPECT_EQ(failed, expected.failed);
   if (place != Place::kOverLeft) {
     EXPECT_EQ(Values(left), Values(operands.left));
@@ -155,7 +213,7 @@ void CheckKernel(const Kernels& kernels, const Operation& operation,
 }
 
 TEST_F(BulkTest, EveryKernelGivesWhatTheOperatorGivesAtEveryLength) {
-  for (const Kernels* kernels : detail::bulk::AvailableForTest().run) {
+  for (const Kernels* kernels : Sets()) {
     for (const Operation& operation : kOperations) {
       for (std::size_t count = 0; count <= 300; ++count) {
         const Operands operands = EdgePairs(count, count * 97);
@@ -177,7 +235,7 @@ TEST_F(BulkTest, EveryKernelGivesWhatTheOperatorGivesAtEveryLength) {
 TEST_F(BulkTest, EveryKernelGivesWhatTheOperatorGivesForEveryEdgePair) {
   const std::size_t edges = EdgeOperands().size();
   const Operands operands = EdgePairs(edges * edges, 0);
-  for (const Kernels* kernels : detail::bulk::AvailableForTest().run) {
+  for (const Kernels* kernels : Sets()) {
     for (const Operation& operation : kOperations) {
       SCOPED_TRACE(::testing::Message()
                    << kernels->name << ' ' << operation.name);
@@ -207,53 +265,79 @@ TEST_F(BulkTest, TheFlagIsRaisedByAFailureAndNeverLowered) {
   }
 }
 
-// Outputs of 16 MiB and more are written past the caches, from the first
-// 32-byte boundary on; one at 4 bytes past an 8-byte boundary is not. Each
-// runs at every start within a 32-byte line, and at the unaligned one.
-TEST_F(BulkTest, LargeOutputsGiveWhatTheOperatorGives) {
-  constexpr std::size_t kCount = (std::size_t{16} << 20U) / sizeof(Integer) + 5;
-  const Operands operands = EdgePairs(kCount + 3, 0);
-  // Integers built 4 bytes into 8-byte aligned storage.
-  std::vector<std::uint64_t> storage(kCount + 1);
-  auto* const unaligned = reinterpret_cast<Integer*>(         // NOLINT
-      reinterpret_cast<unsigned char*>(storage.data()) + 4);  // NOLINT
-  for (std::size_t i = 0; i < kCount; ++i) {
-    new (unaligned + i) Integer;
+// Sets the streaming threshold for one scope, then restores the default.
+class StreamingThreshold {
+ public:
+  explicit StreamingThreshold(std::size_t bytes) {
+    detail::bulk::SetStreamingThresholdForTest(bytes);
   }
-  for (const Operation& operation : kOperations) {
-    // What the operator gives for each element, and how many of the
-    // elements before each one fail.
-    std::vector<std::int32_t> expected;
-    std::vector<std::size_t> failing_before = {0};
-    for (std::size_t i = 0; i < operands.left.size(); ++i) {
-      nan = false;
-      expected.push_back(
-          operation.scalar(operands.left[i], operands.right[i]).value());
-      failing_before.push_back(failing_before.back() + (nan ? 1 : 0));
-    }
-    nan = false;
-    for (const Kernels* kernels : detail::bulk::AvailableForTest().run) {
-      std::vector<Integer> out(kCount + 3);
-      for (std::size_t start = 0; start <= 4; ++start) {
-        SCOPED_TRACE(::testing::Message()
-                     << kernels->name << ' ' << operation.name << ", start "
-                     << start);
-        const std::size_t from = start % 4;
-        Integer* const written = start == 4 ? unaligned : out.data() + from;
-        const bool failed = (kernels->*operation.kernel)(
-            operands.left.data() + from, operands.right.data() + from, written,
-            kCount);
-        std::size_t first_wrong = kCount;
-        for (std::size_t i = 0; i < kCount && first_wrong == kCount; ++i) {
-          if (written[i].value() != expected[from + i]) {
-            first_wrong = i;
+  StreamingThreshold(const StreamingThreshold&) = delete;
+  StreamingThreshold& operator=(const StreamingThreshold&) = delete;
+  ~StreamingThreshold() { detail::bulk::SetStreamingThresholdForTest(0); }
+};
+
+// Outputs above the streaming threshold are written past the caches, from
+// the first vector-aligned Integer on; one not on an 8-byte boundary never
+// is. Each kernel runs just below and above a threshold of a few vectors'
+// worth, at a vector-aligned output, one Integer past it and 4 bytes past it,
+// with every byte of the output scribbled over first.
+TEST_F(BulkTest, OutputsAboveAndBelowTheStreamingThresholdGiveTheOperators) {
+  for (const Kernels* kernels : Sets()) {
+    const std::size_t lanes = kernels->lanes;
+    // Vectors of lanes / 2 Integers; a few of them, and a tail.
+    const std::size_t below = 4 * lanes + 3;
+    const StreamingThreshold threshold(below * sizeof(Integer));
+    for (const Operation& operation : kOperations) {
+      for (const std::size_t count : {below, below + 1, 9 * lanes + 5}) {
+        const Operands operands = EdgePairs(count, count * 7);
+        const Expected expected = ScalarLoop(operation, operands);
+        // Room for an alignment of lanes * 4 bytes and 8 bytes more.
+        std::vector<std::uint64_t> storage(count + lanes / 2 + 2);
+        const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+        const std::size_t alignment = lanes * sizeof(std::int32_t);
+        const std::size_t skip = (alignment - address % alignment) % alignment;
+        for (const std::size_t offset : {std::size_t{0}, sizeof(Integer),
+                                          sizeof(std::int32_t)}) {
+          SCOPED_TRACE(::testing::Message()
+                       << kernels->name << ' ' << operation.name << ", "
+                       << count << " elements, " << offset
+                       << " bytes past a vector boundary");
+          auto* const bytes =
+              reinterpret_cast<unsigned char*>(storage.data()) + skip + offset;  // NOLINT
+          auto* const out = reinterpret_cast<Integer*>(bytes);  // NOLINT
+          for (std::size_t i = 0; i <= count; ++i) {
+            new (out + i) Integer(12'345);
           }
+          const std::span<Integer> written(out, count);
+          Scribble(written);
+          const bool failed = (kernels->*operation.kernel)(
+              operands.left.data(), operands.right.data(), out, count);
+          EXPECT_EQ(failed, expected.failed);
+          EXPECT_TRUE(SameBytes(written, expected.values));
+          EXPECT_EQ(Values(written), expected.values);
+          EXPECT_EQ(out[count].value(), 12'345) << "written past the end";
+          EXPECT_FALSE(nan);
         }
-        EXPECT_EQ(first_wrong, kCount) << "the first element that differs";
-        EXPECT_EQ(failed, failing_before[from + kCount] > failing_before[from]);
-        EXPECT_FALSE(nan);
       }
     }
+  }
+}
+
+// At the default threshold, this machine's last-level cache: an output just
+// beyond it, through the public functions.
+TEST_F(BulkTest, AnOutputBeyondTheLastLevelCacheGivesTheOperators) {
+  const std::size_t count =
+      detail::bulk::StreamingThreshold() / sizeof(Integer) + 5;
+  const Operands operands = EdgePairs(count, 0);
+  std::vector<Integer> out(count);
+  for (const Operation& operation : {kOperations[0], kOperations[2]}) {
+    SCOPED_TRACE(operation.name);
+    const Expected expected = ScalarLoop(operation, operands);
+    Scribble(out);
+    operation.bulk(operands.left, operands.right, out);
+    EXPECT_EQ(nan, expected.failed);
+    nan = false;
+    EXPECT_TRUE(SameBytes(out, expected.values));
   }
 }
 
@@ -266,24 +350,38 @@ TEST_F(BulkTest, PartlyOverlappingSpansGiveTheLoopsResult) {
         SCOPED_TRACE(::testing::Message()
                      << operation.name << ", " << count
                      << " elements, out shifted by " << shift);
-        const Operands operands = EdgePairs(count + 3, count);
-        std::vector<Integer> expected = operands.left;
-        std::vector<Integer> actual = operands.left;
-        const std::size_t in_at = shift < 0 ? 3 : 0;
-        const auto out_at = static_cast<std::size_t>(
-            static_cast<std::ptrdiff_t>(in_at) + shift);
-        const std::span<const Integer> right(operands.right.data(), count);
-        for (std::size_t i = 0; i < count; ++i) {
-          expected[out_at + i] =
-              operation.scalar(expected[in_at + i], right[i]);
+        for (const bool over_right : {false, true}) {
+          SCOPED_TRACE(over_right ? "over the right operand"
+                                  : "over the left operand");
+          const Operands operands = EdgePairs(count + 3, count);
+          // The shared array, and the other operand apart from it.
+          std::vector<Integer> expected =
+              over_right ? operands.right : operands.left;
+          std::vector<Integer> actual = expected;
+          const std::span<const Integer> other(
+              over_right ? operands.left.data() : operands.right.data(),
+              count);
+          const std::size_t in_at = shift < 0 ? 3 : 0;
+          const auto out_at = static_cast<std::size_t>(
+              static_cast<std::ptrdiff_t>(in_at) + shift);
+          for (std::size_t i = 0; i < count; ++i) {
+            expected[out_at + i] =
+                over_right ? operation.scalar(other[i], expected[in_at + i])
+                           : operation.scalar(expected[in_at + i], other[i]);
+          }
+          const bool failed = nan;
+          nan = false;
+          const auto in = std::span<const Integer>(actual).subspan(in_at, count);
+          const auto out = std::span(actual).subspan(out_at, count);
+          if (over_right) {
+            operation.bulk(other, in, out);
+          } else {
+            operation.bulk(in, other, out);
+          }
+          EXPECT_EQ(Values(actual), Values(expected));
+          EXPECT_EQ(nan, failed);
+          nan = false;
         }
-        const bool failed = nan;
-        nan = false;
-        operation.bulk(std::span(actual).subspan(in_at, count), right,
-                       std::span(actual).subspan(out_at, count));
-        EXPECT_EQ(Values(actual), Values(expected));
-        EXPECT_EQ(nan, failed);
-        nan = false;
       }
     }
   }
@@ -389,7 +487,7 @@ std::vector<std::vector<std::int32_t>> Sequences() {
 }
 
 TEST_F(BulkTest, SumsGiveWhatTheLoopGives) {
-  for (const Kernels* kernels : detail::bulk::AvailableForTest().run) {
+  for (const Kernels* kernels : Sets()) {
     const auto sequences = Sequences();
     for (std::size_t which = 0; which < sequences.size(); ++which) {
       const std::vector<Integer> values = Integers(sequences[which]);
@@ -451,7 +549,7 @@ TEST_F(BulkTest, DotProductsGiveWhatTheLoopGives) {
     beyond_a_block.right.emplace_back(2'000);
   }
   pairs.push_back(beyond_a_block);
-  for (const Kernels* kernels : detail::bulk::AvailableForTest().run) {
+  for (const Kernels* kernels : Sets()) {
     for (std::size_t which = 0; which < pairs.size(); ++which) {
       const Operands& operands = pairs[which];
       for (std::size_t count = 0; count <= operands.left.size();
@@ -468,6 +566,165 @@ TEST_F(BulkTest, DotProductsGiveWhatTheLoopGives) {
                                count, failed),
                   expected.values.front());
         EXPECT_EQ(failed, expected.failed);
+      }
+    }
+  }
+}
+
+// The data shapes the reductions meet, made for one kernel set: its vectors
+// of `lanes` terms and its bound blocks of kBoundBlock vectors. Each row is
+// the left and right operands of a dot product; a sum takes the left.
+struct Shape {
+  std::string name;
+  std::vector<std::int32_t> left;
+  std::vector<std::int32_t> right;
+};
+
+std::vector<Shape> Shapes(std::size_t lanes) {
+  using detail::kRange;
+  const std::size_t block = detail::bulk::kBoundBlock * lanes;
+  const std::size_t length = 6 * block + 3 * lanes + 5;
+  std::mt19937 random(20261225);
+  const auto uniform = [&random](std::int32_t low, std::int32_t high) {
+    return std::uniform_int_distribution<std::int32_t>(low, high)(random);
+  };
+  std::vector<Shape> shapes;
+  const auto add = [&shapes](std::string name, std::vector<std::int32_t> left,
+                             std::vector<std::int32_t> right) {
+    shapes.push_back({std::move(name), std::move(left), std::move(right)});
+  };
+  for (const std::int32_t sign : {1, -1}) {
+    const std::string side = sign > 0 ? " (upper)" : " (lower)";
+    // Terms and products of any size whose running totals stay in the range.
+    std::vector<std::int32_t> large;
+    std::vector<std::int32_t> factors;
+    std::vector<std::int32_t> ones(length, 1);
+    std::int64_t total = 0;
+    std::int64_t product_total = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      std::int32_t term = uniform(0, kRange);
+      term = total * sign > 0 ? -sign * term : sign * term;
+      total += term;
+      large.push_back(term);
+      std::int32_t factor = uniform(0, 10'000);
+      factor = product_total * sign > 0 ? -sign * factor : sign * factor;
+      product_total += std::int64_t{factor} * 10'000;
+      factors.push_back(factor);
+    }
+    add("large terms" + side, large, ones);
+    add("large products" + side, factors,
+        std::vector<std::int32_t>(length, 10'000));
+    // A total that hovers at the limit, crossing it back and forth.
+    std::vector<std::int32_t> hovering = {sign * 999'999'990};
+    for (std::size_t i = 1; i < length; ++i) {
+      hovering.push_back(uniform(-12, 12));
+    }
+    add("hovering" + side, hovering, ones);
+    // Bound blocks of equal terms whose last partial sum lies exactly at the
+    // limit, and one beyond it (kRange is a multiple of every block).
+    for (const std::int32_t beyond : {0, 1}) {
+      // Even blocks: equal terms up to the limit (and one beyond at the
+      // last); odd ones take the total back.
+      const auto each = static_cast<std::int32_t>(
+          kRange / static_cast<std::int32_t>(block));
+      std::vector<std::int32_t> equal;
+      for (std::size_t i = 0; i < length; ++i) {
+        const std::size_t in_block = i % block;
+        if (i / block % 2 == 0) {
+          equal.push_back(sign * (each + (in_block == block - 1 ? beyond : 0)));
+        } else {
+          equal.push_back(in_block == 0 ? -sign * kRange : 0);
+        }
+      }
+      const std::string at = beyond == 0 ? "at" : "one beyond";
+      add("bound blocks " + at + " the limit" + side, equal, ones);
+      // The same as products.
+      add("bound blocks of products " + at + " the limit" + side, ones, equal);
+      // A vector whose highest partial sum, at each of its lanes in turn,
+      // lies there, from a total of 100,000,000.
+      std::vector<std::int32_t> peaks;
+      for (std::size_t peak = 0; peak < lanes; ++peak) {
+        std::vector<std::int32_t> vector(lanes, 0);
+        vector[0] = sign * 100'000'000;
+        // The peak's vector climbs by 900,000,000 (+ beyond) by lane `peak`,
+        // then falls.
+        std::vector<std::int32_t> next(lanes, -sign);
+        const std::int32_t climb = 900'000'000 + beyond;
+        const auto steps = static_cast<std::int32_t>(peak + 1);
+        for (std::size_t k = 0; k <= peak; ++k) {
+          next[k] = sign * (climb / steps + (k == 0 ? climb % steps : 0));
+        }
+        peaks.insert(peaks.end(), vector.begin(), vector.end());
+        peaks.insert(peaks.end(), next.begin(), next.end());
+        // A vector that takes the total back to 0.
+        Integer running;
+        for (const std::int32_t term : peaks) {
+          running += term;
+        }
+        nan = false;
+        std::vector<std::int32_t> back(lanes, 0);
+        back[0] = -running.value();
+        peaks.insert(peaks.end(), back.begin(), back.end());
+      }
+      add("a vector's peak " + at + " the limit" + side, peaks,
+          std::vector<std::int32_t>(peaks.size(), 1));
+    }
+    // Failing steps: 1 in 100 scattered, and runs of 64, from a total near
+    // the limit.
+    for (const bool runs : {false, true}) {
+      std::vector<std::int32_t> failing;
+      std::vector<std::int32_t> products;
+      std::vector<std::int32_t> factors_right;
+      for (std::size_t i = 0; i < length; ++i) {
+        const bool fails = runs ? i % 1'000 < 64 && i > 0 : uniform(0, 99) == 0;
+        failing.push_back(i == 0 ? sign * 999'999'000
+                          : fails ? sign * kRange
+                                  : uniform(-100, 100));
+        products.push_back(fails ? sign * 20'000 : uniform(-300, 300));
+        factors_right.push_back(fails ? 10'000 : uniform(-300, 300));
+      }
+      const std::string how = runs ? "in runs of 64" : "scattered";
+      add("failing sums " + how + side, failing, ones);
+      add("failing products " + how + side, products, factors_right);
+    }
+  }
+  return shapes;
+}
+
+TEST_F(BulkTest, ReductionsGiveWhatTheLoopGivesOnEveryDataShape) {
+  for (const Kernels* kernels : Sets()) {
+    const std::size_t block = detail::bulk::kBoundBlock * kernels->lanes;
+    for (const Shape& shape : Shapes(kernels->lanes)) {
+      const std::vector<Integer> left = Integers(shape.left);
+      const std::vector<Integer> right = Integers(shape.right);
+      // Every length over the first blocks and vectors, then a few more.
+      std::vector<std::size_t> counts;
+      for (std::size_t count = 0;
+           count <= std::min(2 * block + 1, left.size()); ++count) {
+        counts.push_back(count);
+      }
+      for (const std::size_t count :
+           {3 * block, 4 * block + kernels->lanes + 1, left.size()}) {
+        counts.push_back(std::min(count, left.size()));
+      }
+      for (const std::size_t count : counts) {
+        SCOPED_TRACE(::testing::Message() << kernels->name << ", "
+                                          << shape.name << ", " << count
+                                          << " terms");
+        const Expected sum_expected = ScalarReduction(
+            count, [&left](std::size_t i) { return left[i]; });
+        bool failed = false;
+        EXPECT_EQ(kernels->sum(left.data(), count, failed),
+                  sum_expected.values.front());
+        EXPECT_EQ(failed, sum_expected.failed);
+        const Expected dot_expected =
+            ScalarReduction(count, [&left, &right](std::size_t i) {
+              return left[i] * right[i];
+            });
+        failed = false;
+        EXPECT_EQ(kernels->dot(left.data(), right.data(), count, failed),
+                  dot_expected.values.front());
+        EXPECT_EQ(failed, dot_expected.failed);
       }
     }
   }
