@@ -11,13 +11,16 @@
 // compute on every lane, then keep the even lanes' results and zero the odd
 // ones; reductions gather the even lanes.
 
+// Highway's own macros, as it takes them.
+// NOLINTBEGIN(cppcoreguidelines-macro-usage)
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "bulk_hwy.cpp"  // NOLINT(bugprone-macro-parentheses)
+#define HWY_TARGET_INCLUDE "bulk_hwy.cpp"
 // SSSE3 lacks the signed 32-bit product these kernels take, and AVX3_DL adds
 // nothing they use over AVX3: neither is built.
 #ifndef HWY_DISABLED_TARGETS
 #define HWY_DISABLED_TARGETS (HWY_SSSE3 | HWY_AVX3_DL)
 #endif
+// NOLINTEND(cppcoreguidelines-macro-usage)
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/cache_control.h>
 #include <hwy/highway.h>
@@ -32,8 +35,7 @@
 #include "bulk_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace checked::detail::bulk {
-namespace HWY_NAMESPACE {
+namespace checked::detail::bulk::HWY_NAMESPACE {
 // Highway's scalar target has one lane, less than an Integer: the portable
 // set stands for it.
 #if HWY_TARGET != HWY_SCALAR
@@ -186,18 +188,36 @@ bool Scalar(const Integer* left, const Integer* right, Integer* out,
 // Blocks that skip the bound test after one fails it.
 constexpr int kSkipAfterFailure = 8;
 
+// v with each lane moved `shift` lanes up, zeros below.
+HWY_INLINE V ShiftUp(D d, V v, std::size_t shift) {
+  const V iota = hn::Iota(d, 0);
+  const V by = hn::Set(d, static_cast<std::int32_t>(shift));
+  const auto from =
+      hn::IndicesFromVec(d, hn::Max(hn::Sub(iota, by), hn::Zero(d)));
+  const auto beyond = hn::Gt(hn::Add(iota, hn::Set(d, 1)), by);
+  return hn::IfThenElseZero(beyond, hn::TableLookupLanes(v, from));
+}
+
 // The inclusive prefix sums of the lanes of v, wrapping.
 HWY_INLINE V PrefixSums(D d, V v) {
-  const V iota = hn::Iota(d, 0);
+#if HWY_HAVE_SCALABLE
   for (std::size_t shift = 1; shift < hn::Lanes(d); shift *= 2) {
-    const V by = hn::Set(d, static_cast<std::int32_t>(shift));
-    // Lane i takes lane i - shift, and lanes below `shift` take 0.
-    const auto from =
-        hn::IndicesFromVec(d, hn::Max(hn::Sub(iota, by), hn::Zero(d)));
-    const auto beyond = hn::Gt(hn::Add(iota, hn::Set(d, 1)), by);
-    v = hn::Add(v, hn::IfThenElseZero(beyond, hn::TableLookupLanes(v, from)));
+    v = hn::Add(v, ShiftUp(d, v, shift));
   }
   return v;
+#else
+  // Within each block of 4 lanes, by shifts inside the blocks; then each
+  // block adds the totals of the blocks below it, whose prefix sums take a
+  // move across blocks per doubling.
+  v = hn::Add(v, hn::ShiftLeftLanes<1>(d, v));
+  v = hn::Add(v, hn::ShiftLeftLanes<2>(d, v));
+  const V totals = hn::Broadcast<3>(v);
+  V below = totals;
+  for (std::size_t shift = 4; shift < hn::Lanes(d); shift *= 2) {
+    below = hn::Add(below, ShiftUp(d, below, shift));
+  }
+  return hn::Add(v, hn::Sub(below, totals));
+#endif
 }
 
 // Whether every lane of `partial` lies within the range.
@@ -398,8 +418,7 @@ const Kernels* Here() {
 const Kernels* Here() { return &Portable(); }
 #endif
 
-}  // namespace HWY_NAMESPACE
-}  // namespace checked::detail::bulk
+}  // namespace checked::detail::bulk::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE

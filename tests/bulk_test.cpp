@@ -16,12 +16,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <new>
 #include <random>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checked/integer.h"
@@ -80,6 +82,9 @@ void ScribbleUnused(std::span<Integer> integers) {
 
 // Fills every byte, the values' too.
 void Scribble(std::span<Integer> integers) {
+  if (integers.empty()) {
+    return;  // data() may be null
+  }
   std::memset(static_cast<void*>(integers.data()), 0x5A,
               integers.size_bytes());
 }
@@ -90,9 +95,10 @@ bool SameBytes(std::span<const Integer> integers,
                const std::vector<std::int32_t>& values) {
   const std::vector<Integer> fresh = Integers(values);
   return integers.size() == fresh.size() &&
-         std::memcmp(static_cast<const void*>(integers.data()),
-                     static_cast<const void*>(fresh.data()),
-                     integers.size_bytes()) == 0;
+         (fresh.empty() ||
+          std::memcmp(static_cast<const void*>(integers.data()),
+                      static_cast<const void*>(fresh.data()),
+                      integers.size_bytes()) == 0);
 }
 
 // The kernel sets this machine runs.
@@ -293,7 +299,8 @@ TEST_F(BulkTest, OutputsAboveAndBelowTheStreamingThresholdGiveTheOperators) {
         const Expected expected = ScalarLoop(operation, operands);
         // Room for an alignment of lanes * 4 bytes and 8 bytes more.
         std::vector<std::uint64_t> storage(count + lanes / 2 + 2);
-        const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+        const auto address =
+            reinterpret_cast<std::uintptr_t>(storage.data());  // NOLINT
         const std::size_t alignment = lanes * sizeof(std::int32_t);
         const std::size_t skip = (alignment - address % alignment) % alignment;
         for (const std::size_t offset : {std::size_t{0}, sizeof(Integer),
@@ -580,6 +587,15 @@ struct Shape {
   std::vector<std::int32_t> right;
 };
 
+// The pieces of a name, one after the other.
+std::string Join(std::initializer_list<std::string_view> pieces) {
+  std::string joined;
+  for (const std::string_view piece : pieces) {
+    joined += piece;
+  }
+  return joined;
+}
+
 std::vector<Shape> Shapes(std::size_t lanes) {
   using detail::kRange;
   const std::size_t block = detail::bulk::kBoundBlock * lanes;
@@ -611,15 +627,15 @@ std::vector<Shape> Shapes(std::size_t lanes) {
       product_total += std::int64_t{factor} * 10'000;
       factors.push_back(factor);
     }
-    add("large terms" + side, large, ones);
-    add("large products" + side, factors,
+    add(Join({"large terms", side}), large, ones);
+    add(Join({"large products", side}), factors,
         std::vector<std::int32_t>(length, 10'000));
     // A total that hovers at the limit, crossing it back and forth.
     std::vector<std::int32_t> hovering = {sign * 999'999'990};
     for (std::size_t i = 1; i < length; ++i) {
       hovering.push_back(uniform(-12, 12));
     }
-    add("hovering" + side, hovering, ones);
+    add(Join({"hovering", side}), hovering, ones);
     // Bound blocks of equal terms whose last partial sum lies exactly at the
     // limit, and one beyond it (kRange is a multiple of every block).
     for (const std::int32_t beyond : {0, 1}) {
@@ -637,9 +653,9 @@ std::vector<Shape> Shapes(std::size_t lanes) {
         }
       }
       const std::string at = beyond == 0 ? "at" : "one beyond";
-      add("bound blocks " + at + " the limit" + side, equal, ones);
+      add(Join({"bound blocks ", at, " the limit", side}), equal, ones);
       // The same as products.
-      add("bound blocks of products " + at + " the limit" + side, ones, equal);
+      add(Join({"bound blocks of products ", at, " the limit", side}), ones, equal);
       // A vector whose highest partial sum, at each of its lanes in turn,
       // lies there, from a total of 100,000,000.
       std::vector<std::int32_t> peaks;
@@ -666,7 +682,7 @@ std::vector<Shape> Shapes(std::size_t lanes) {
         back[0] = -running.value();
         peaks.insert(peaks.end(), back.begin(), back.end());
       }
-      add("a vector's peak " + at + " the limit" + side, peaks,
+      add(Join({"a vector's peak ", at, " the limit", side}), peaks,
           std::vector<std::int32_t>(peaks.size(), 1));
     }
     // Failing steps: 1 in 100 scattered, and runs of 64, from a total near
@@ -684,8 +700,8 @@ std::vector<Shape> Shapes(std::size_t lanes) {
         factors_right.push_back(fails ? 10'000 : uniform(-300, 300));
       }
       const std::string how = runs ? "in runs of 64" : "scattered";
-      add("failing sums " + how + side, failing, ones);
-      add("failing products " + how + side, products, factors_right);
+      add(Join({"failing sums ", how, side}), failing, ones);
+      add(Join({"failing products ", how, side}), products, factors_right);
     }
   }
   return shapes;
