@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfenv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -160,10 +161,87 @@ bool Elementwise(const Integer* left, const Integer* right, Integer* out,
          failed;
 }
 
-template <auto kStep>
-bool Scalar(const Integer* left, const Integer* right, Integer* out,
-            std::size_t count) {
-  return ElementLoop(left, right, out, count, kStep);
+// Division ------------------------------------------------------------------
+
+// Division through double is exact here. Let q = a / b exactly, b != 0, and
+// n = trunc(q). Integers up to 2^53 convert exactly, and |a| <= 10^9 < 2^30.
+// If q is a whole number it is one of those, so the division gives it
+// exactly. Otherwise q lies at least 1/|b| from every whole number, while
+// rounding moves it by less than one unit in its last place, at most
+// |q| 2^-52 = |a| 2^-52 / |b| < 1/|b| in any rounding mode; rounding is also
+// monotonic, so the rounded quotient stays strictly between n and the next
+// whole number away from zero, and truncating it gives n.
+
+template <bool kRemainder>
+bool Divisive(const Integer* left, const Integer* right, Integer* out,
+              std::size_t count) {
+  constexpr auto kStep = kRemainder ? RemainderStep : DivideStep;
+  std::size_t done = 0;
+  bool failed = false;
+#if HWY_HAVE_FLOAT64
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  if (count >= lanes) {
+    const hn::Half<D> dh;
+    const hn::Rebind<double, decltype(dh)> df;
+    const DW dw;
+    const std::int32_t* const l = Words(left);
+    const std::int32_t* const r = Words(right);
+    std::int32_t* const o = Words(out);
+    // Every exception masked, and the caller's flags as they were after:
+    // an integer division raises no inexact flag.
+    std::fenv_t caller;
+    std::feholdexcept(&caller);
+    V failures = hn::Zero(d);
+    for (; done + lanes <= count; done += lanes) {
+      // A vector of values from two vectors of words.
+      const V a = hn::ConcatEven(d, hn::LoadU(d, l + 2 * done + lanes),
+                                 hn::LoadU(d, l + 2 * done));
+      const V b = hn::ConcatEven(d, hn::LoadU(d, r + 2 * done + lanes),
+                                 hn::LoadU(d, r + 2 * done));
+      const auto zero = hn::Eq(b, hn::Zero(d));
+      const V divisor = hn::IfThenElse(zero, hn::Set(d, 1), b);
+      const auto lower = hn::DemoteTo(
+          dh, hn::Div(hn::PromoteTo(df, hn::LowerHalf(dh, a)),
+                      hn::PromoteTo(df, hn::LowerHalf(dh, divisor))));
+      const auto upper = hn::DemoteTo(
+          dh, hn::Div(hn::PromoteTo(df, hn::UpperHalf(dh, a)),
+                      hn::PromoteTo(df, hn::UpperHalf(dh, divisor))));
+      const V quotient = hn::Combine(d, upper, lower);
+      V result;
+      hn::Mask<D> fails;
+      if constexpr (kRemainder) {
+        // |(a / b) b| <= |a| fits 32 bits; the sign is the dividend's.
+        result = hn::Sub(a, hn::Mul(quotient, divisor));
+        fails = zero;
+      } else {
+        result = quotient;
+        fails = hn::Or(zero, hn::Gt(hn::Abs(quotient),
+                                    hn::Set(d, kNarrowLimit)));
+      }
+      failures = hn::Or(failures, hn::VecFromMask(d, fails));
+      result = hn::IfThenElse(fails, hn::Set(d, 1), result);
+      // Back to Integers: each value sign-extended to 64 bits, its high half
+      // cleared (the unused bytes), in the Integer's first word.
+      const auto spread = [&](auto half) {
+        const auto wide = hn::PromoteTo(dw, half);
+        if constexpr (kLittleEndian) {
+          return hn::BitCast(
+              d, hn::And(wide, hn::Set(dw, std::int64_t{0xFFFFFFFF})));
+        } else {
+          return hn::BitCast(d, hn::ShiftLeft<32>(wide));
+        }
+      };
+      hn::StoreU(spread(hn::LowerHalf(dh, result)), d, o + 2 * done);
+      hn::StoreU(spread(hn::UpperHalf(dh, result)), d, o + 2 * done + lanes);
+    }
+    std::fesetenv(&caller);
+    failed = !hn::AllFalse(d, hn::MaskFromVec(failures));
+  }
+#endif
+  return ElementLoop(left + done, right + done, out + done, count - done,
+                     kStep) ||
+         failed;
 }
 
 // Reductions ----------------------------------------------------------------
@@ -407,8 +485,8 @@ const Kernels* Here() {
       Elementwise<Additive<false>>,
       Elementwise<Additive<true>>,
       Elementwise<Multiplicative>,
-      Scalar<DivideStep>,
-      Scalar<RemainderStep>,
+      Divisive<false>,
+      Divisive<true>,
       Sum,
       Dot,
   };
