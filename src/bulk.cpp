@@ -29,7 +29,7 @@ namespace {
 
 template <auto kStep>
 bool PortableStep(const Integer* left, const Integer* right, Integer* out,
-              std::size_t count) {
+                  std::size_t count) {
   return ElementLoop(left, right, out, count, kStep);
 }
 

@@ -21,8 +21,8 @@
 #define HWY_DISABLED_TARGETS (HWY_SSSE3 | HWY_AVX3_DL)
 #endif
 // NOLINTEND(cppcoreguidelines-macro-usage)
-#include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/cache_control.h>
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
 #include <algorithm>
@@ -30,6 +30,7 @@
 #include <cfenv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,42 +51,25 @@ using V = hn::Vec<D>;
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 // All ones in the even (value) lanes, zeros in the odd ones.
-HWY_INLINE V ValueLanes(D d) { return hn::OddEven(hn::Zero(d), hn::Set(d, -1)); }
+HWY_INLINE V ValueLanes(D d) {
+  return hn::OddEven(hn::Zero(d), hn::Set(d, -1));
+}
 
-// Each operation maps two vectors of words to the result in each even lane
-// (the odd lanes are zeroed after), ORing all ones into `failures` in each
-// even lane that fails.
-template <bool kSubtract>
-struct Additive {
-  static constexpr auto Step = kSubtract ? SubtractStep : AddStep;
-  HWY_INLINE static V Apply(D d, V a, V b, V& failures) {
-    // Two values within the range sum within 32 bits.
-    const V result = kSubtract ? hn::Sub(a, b) : hn::Add(a, b);
-    const auto fails = hn::Gt(hn::Abs(result), hn::Set(d, kRange));
-    failures = hn::Or(failures, hn::VecFromMask(d, fails));
-    return hn::IfThenElse(fails, hn::Set(d, 1), result);
-  }
-};
+// Whether each 64-bit lane lies beyond -limit..limit: an unsigned compare
+// of v + limit with 2 limit, done as a signed one with the sign bit flipped,
+// since few targets compare unsigned 64-bit lanes natively.
+HWY_INLINE hn::Mask<DW> Beyond(DW dw, hn::Vec<DW> v, std::int64_t limit) {
+  constexpr std::int64_t kFlip = std::numeric_limits<std::int64_t>::min();
+  return hn::Gt(hn::Add(v, hn::Set(dw, kFlip + limit)),
+                hn::Set(dw, kFlip + 2 * limit));
+}
 
-struct Multiplicative {
-  static constexpr auto Step = MultiplyStep;
-  HWY_INLINE static V Apply(D d, V a, V b, V& failures) {
-    const DW dw;
-    // The exact 64-bit products of the even lanes, each in the 64-bit lane
-    // that holds its Integer.
-    const auto product = hn::MulEven(a, b);
-    const auto fails =
-        hn::Gt(hn::Abs(product), hn::Set(dw, std::int64_t{kNarrowLimit}));
-    failures = hn::Or(failures, hn::BitCast(d, hn::VecFromMask(dw, fails)));
-    const auto result = hn::IfThenElse(fails, hn::Set(dw, 1), product);
-    // The low half of each 64-bit result into the Integer's first word.
-    if constexpr (kLittleEndian) {
-      return hn::BitCast(d, result);
-    } else {
-      return hn::BitCast(d, hn::ShiftLeft<32>(result));
-    }
-  }
-};
+// The values of the 2 * lanes words from w (lanes Integers) in one vector:
+// those of the first lanes / 2 Integers in the even lanes, those of the
+// others in the odd ones, taken from a load one word early.
+HWY_INLINE V LoadPacked(D d, const std::int32_t* w) {
+  return hn::OddEven(hn::LoadU(d, w + hn::Lanes(d) - 1), hn::LoadU(d, w));
+}
 
 // Stores through the caches, or streams past them to an address aligned to
 // the vector.
@@ -101,33 +85,95 @@ struct Streamed {
   }
 };
 
-// Runs Op over out[0, count) a vector at a time, two in each round; returns
-// how many Integers it did (the rest are fewer than a vector).
+// The inverse of LoadPacked: lanes Integers, each value in its first word
+// and zeros in the unused one.
+template <typename Stores>
+HWY_INLINE void StorePacked(D d, V packed, std::int32_t* w) {
+  const hn::RebindToUnsigned<DW> du64;
+  Stores::Store(d, hn::And(packed, ValueLanes(d)), w);
+  // Each odd lane into the first word of its 64-bit lane, zeros after.
+  const auto wide = hn::BitCast(du64, packed);
+  if constexpr (kLittleEndian) {
+    Stores::Store(d, hn::BitCast(d, hn::ShiftRight<32>(wide)),
+                  w + hn::Lanes(d));
+  } else {
+    Stores::Store(d, hn::BitCast(d, hn::ShiftLeft<32>(wide)), w + hn::Lanes(d));
+  }
+}
+
+// Each operation reads lanes Integers of each operand from their words, and
+// writes lanes results, ORing all ones into lanes of `failures` where one
+// fails (and holds 1).
+template <bool kSubtract>
+struct Additive {
+  static constexpr auto Step = kSubtract ? SubtractStep : AddStep;
+  template <typename Stores>
+  HWY_INLINE static void Apply(D d, const std::int32_t* l,
+                               const std::int32_t* r, std::int32_t* o,
+                               V& failures) {
+    const V a = LoadPacked(d, l);
+    const V b = LoadPacked(d, r);
+    // Two values within the range sum within 32 bits.
+    const V result = kSubtract ? hn::Sub(a, b) : hn::Add(a, b);
+    const auto fails = hn::Gt(hn::Abs(result), hn::Set(d, kRange));
+    failures = hn::Or(failures, hn::VecFromMask(d, fails));
+    StorePacked<Stores>(d, hn::IfThenElse(fails, hn::Set(d, 1), result), o);
+  }
+};
+
+struct Multiplicative {
+  static constexpr auto Step = MultiplyStep;
+  // One vector of words: the exact 64-bit products of its values, each in
+  // the 64-bit lane that holds its Integer.
+  template <typename Stores>
+  HWY_INLINE static void Half(D d, const std::int32_t* l, const std::int32_t* r,
+                              std::int32_t* o, V& failures) {
+    const DW dw;
+    const auto product = hn::MulEven(hn::LoadU(d, l), hn::LoadU(d, r));
+    const auto fails = Beyond(dw, product, kNarrowLimit);
+    failures = hn::Or(failures, hn::BitCast(d, hn::VecFromMask(dw, fails)));
+    const auto result = hn::IfThenElse(fails, hn::Set(dw, 1), product);
+    // The low half of each 64-bit result into the Integer's first word,
+    // zeros in the unused one.
+    if constexpr (kLittleEndian) {
+      Stores::Store(
+          d,
+          hn::BitCast(d,
+                      hn::And(result, hn::Set(dw, std::int64_t{0xFFFFFFFF}))),
+          o);
+    } else {
+      Stores::Store(d, hn::BitCast(d, hn::ShiftLeft<32>(result)), o);
+    }
+  }
+  template <typename Stores>
+  HWY_INLINE static void Apply(D d, const std::int32_t* l,
+                               const std::int32_t* r, std::int32_t* o,
+                               V& failures) {
+    const std::size_t lanes = hn::Lanes(d);
+    Half<Stores>(d, l, r, o, failures);
+    Half<Stores>(d, l + lanes, r + lanes, o + lanes, failures);
+  }
+};
+
+// Runs Op over out[0, count), lanes Integers at a time, two rounds in each
+// step; returns how many Integers it did (the rest are fewer than lanes).
 template <typename Op, typename Stores>
 HWY_INLINE std::size_t Vectors(const Integer* left, const Integer* right,
                                Integer* out, std::size_t count, V& failures) {
   const D d;
   const std::size_t lanes = hn::Lanes(d);
-  const std::size_t per = lanes / 2;  // Integers in a vector
-  const V keep = ValueLanes(d);
   const std::int32_t* const l = Words(left);
   const std::int32_t* const r = Words(right);
   std::int32_t* const o = Words(out);
   std::size_t i = 0;
-  for (; i + 2 * per <= count; i += 2 * per) {
-    const V a0 = hn::LoadU(d, l + 2 * i);
-    const V b0 = hn::LoadU(d, r + 2 * i);
-    const V a1 = hn::LoadU(d, l + 2 * i + lanes);
-    const V b1 = hn::LoadU(d, r + 2 * i + lanes);
-    Stores::Store(d, hn::And(Op::Apply(d, a0, b0, failures), keep), o + 2 * i);
-    Stores::Store(d, hn::And(Op::Apply(d, a1, b1, failures), keep),
-                  o + 2 * i + lanes);
+  for (; i + 2 * lanes <= count; i += 2 * lanes) {
+    Op::template Apply<Stores>(d, l + 2 * i, r + 2 * i, o + 2 * i, failures);
+    Op::template Apply<Stores>(d, l + 2 * (i + lanes), r + 2 * (i + lanes),
+                               o + 2 * (i + lanes), failures);
   }
-  if (i + per <= count) {
-    const V a = hn::LoadU(d, l + 2 * i);
-    const V b = hn::LoadU(d, r + 2 * i);
-    Stores::Store(d, hn::And(Op::Apply(d, a, b, failures), keep), o + 2 * i);
-    i += per;
+  if (i + lanes <= count) {
+    Op::template Apply<Stores>(d, l + 2 * i, r + 2 * i, o + 2 * i, failures);
+    i += lanes;
   }
   return i;
 }
@@ -157,8 +203,7 @@ bool Elementwise(const Integer* left, const Integer* right, Integer* out,
   failed = ElementLoop(left + done, right + done, out + done, count - done,
                        Op::Step) ||
            failed;
-  return !hn::AllFalse(d, hn::MaskFromVec(hn::And(failures, ValueLanes(d)))) ||
-         failed;
+  return !hn::AllFalse(d, hn::MaskFromVec(failures)) || failed;
 }
 
 // Division ------------------------------------------------------------------
@@ -173,75 +218,57 @@ bool Elementwise(const Integer* left, const Integer* right, Integer* out,
 // whole number away from zero, and truncating it gives n.
 
 template <bool kRemainder>
-bool Divisive(const Integer* left, const Integer* right, Integer* out,
-              std::size_t count) {
-  constexpr auto kStep = kRemainder ? RemainderStep : DivideStep;
-  std::size_t done = 0;
-  bool failed = false;
-#if HWY_HAVE_FLOAT64
-  const D d;
-  const std::size_t lanes = hn::Lanes(d);
-  if (count >= lanes) {
+struct Divisive {
+  static constexpr auto Step = kRemainder ? RemainderStep : DivideStep;
+  template <typename Stores>
+  HWY_INLINE static void Apply(D d, const std::int32_t* l,
+                               const std::int32_t* r, std::int32_t* o,
+                               V& failures) {
     const hn::Half<D> dh;
     const hn::Rebind<double, decltype(dh)> df;
-    const DW dw;
-    const std::int32_t* const l = Words(left);
-    const std::int32_t* const r = Words(right);
-    std::int32_t* const o = Words(out);
+    const V a = LoadPacked(d, l);
+    const V b = LoadPacked(d, r);
+    const auto zero = hn::Eq(b, hn::Zero(d));
+    const V divisor = hn::IfThenElse(zero, hn::Set(d, 1), b);
+    const auto lower = hn::DemoteTo(
+        dh, hn::Div(hn::PromoteTo(df, hn::LowerHalf(dh, a)),
+                    hn::PromoteTo(df, hn::LowerHalf(dh, divisor))));
+    const auto upper = hn::DemoteTo(
+        dh, hn::Div(hn::PromoteTo(df, hn::UpperHalf(dh, a)),
+                    hn::PromoteTo(df, hn::UpperHalf(dh, divisor))));
+    const V quotient = hn::Combine(d, upper, lower);
+    V result;
+    hn::Mask<D> fails;
+    if constexpr (kRemainder) {
+      // |(a / b) b| <= |a| fits 32 bits; the sign is the dividend's.
+      result = hn::Sub(a, hn::Mul(quotient, divisor));
+      fails = zero;
+    } else {
+      result = quotient;
+      fails = hn::Or(zero, hn::Gt(hn::Abs(quotient), hn::Set(d, kNarrowLimit)));
+    }
+    failures = hn::Or(failures, hn::VecFromMask(d, fails));
+    StorePacked<Stores>(d, hn::IfThenElse(fails, hn::Set(d, 1), result), o);
+  }
+};
+
+template <bool kRemainder>
+bool Divide(const Integer* left, const Integer* right, Integer* out,
+            std::size_t count) {
+#if HWY_HAVE_FLOAT64
+  if (count >= hn::Lanes(D())) {
     // Every exception masked, and the caller's flags as they were after:
     // an integer division raises no inexact flag.
     std::fenv_t caller;
     std::feholdexcept(&caller);
-    V failures = hn::Zero(d);
-    for (; done + lanes <= count; done += lanes) {
-      // A vector of values from two vectors of words.
-      const V a = hn::ConcatEven(d, hn::LoadU(d, l + 2 * done + lanes),
-                                 hn::LoadU(d, l + 2 * done));
-      const V b = hn::ConcatEven(d, hn::LoadU(d, r + 2 * done + lanes),
-                                 hn::LoadU(d, r + 2 * done));
-      const auto zero = hn::Eq(b, hn::Zero(d));
-      const V divisor = hn::IfThenElse(zero, hn::Set(d, 1), b);
-      const auto lower = hn::DemoteTo(
-          dh, hn::Div(hn::PromoteTo(df, hn::LowerHalf(dh, a)),
-                      hn::PromoteTo(df, hn::LowerHalf(dh, divisor))));
-      const auto upper = hn::DemoteTo(
-          dh, hn::Div(hn::PromoteTo(df, hn::UpperHalf(dh, a)),
-                      hn::PromoteTo(df, hn::UpperHalf(dh, divisor))));
-      const V quotient = hn::Combine(d, upper, lower);
-      V result;
-      hn::Mask<D> fails;
-      if constexpr (kRemainder) {
-        // |(a / b) b| <= |a| fits 32 bits; the sign is the dividend's.
-        result = hn::Sub(a, hn::Mul(quotient, divisor));
-        fails = zero;
-      } else {
-        result = quotient;
-        fails = hn::Or(zero, hn::Gt(hn::Abs(quotient),
-                                    hn::Set(d, kNarrowLimit)));
-      }
-      failures = hn::Or(failures, hn::VecFromMask(d, fails));
-      result = hn::IfThenElse(fails, hn::Set(d, 1), result);
-      // Back to Integers: each value sign-extended to 64 bits, its high half
-      // cleared (the unused bytes), in the Integer's first word.
-      const auto spread = [&](auto half) {
-        const auto wide = hn::PromoteTo(dw, half);
-        if constexpr (kLittleEndian) {
-          return hn::BitCast(
-              d, hn::And(wide, hn::Set(dw, std::int64_t{0xFFFFFFFF})));
-        } else {
-          return hn::BitCast(d, hn::ShiftLeft<32>(wide));
-        }
-      };
-      hn::StoreU(spread(hn::LowerHalf(dh, result)), d, o + 2 * done);
-      hn::StoreU(spread(hn::UpperHalf(dh, result)), d, o + 2 * done + lanes);
-    }
+    const bool failed =
+        Elementwise<Divisive<kRemainder>>(left, right, out, count);
     std::fesetenv(&caller);
-    failed = !hn::AllFalse(d, hn::MaskFromVec(failures));
+    return failed;
   }
 #endif
-  return ElementLoop(left + done, right + done, out + done, count - done,
-                     kStep) ||
-         failed;
+  return ElementLoop(left, right, out, count,
+                     kRemainder ? RemainderStep : DivideStep);
 }
 
 // Reductions ----------------------------------------------------------------
@@ -262,6 +289,8 @@ bool Divisive(const Integer* left, const Integer* right, Integer* out,
 // exact in 32 bits too, and fails the test in its own lane whatever later
 // lanes hold. Only a vector whose total really leaves the range runs the
 // exact scalar steps. After a failed bound test the next few blocks skip it.
+
+static_assert(kBoundBlock % 2 == 0, "the bound test runs two chains");
 
 // Blocks that skip the bound test after one fails it.
 constexpr int kSkipAfterFailure = 8;
@@ -314,8 +343,8 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
                                  Terms terms, Exact exact) {
   const D d;
   const std::size_t lanes = hn::Lanes(d);
-  const auto last = hn::IndicesFromVec(
-      d, hn::Set(d, static_cast<std::int32_t>(lanes - 1)));
+  const auto last =
+      hn::IndicesFromVec(d, hn::Set(d, static_cast<std::int32_t>(lanes - 1)));
   // The running total in every lane.
   V total = hn::Set(d, from);
   for (std::size_t at = 0; at < vectors * lanes; at += lanes) {
@@ -334,7 +363,8 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
 // or whose sizes sum to `sizes`, keeps every partial sum from `total` within
 // the range.
 constexpr bool Bounded(std::int32_t total, std::uint64_t sizes) {
-  return sizes <= static_cast<std::uint64_t>(kRange - (total < 0 ? -total : total));
+  return sizes <=
+         static_cast<std::uint64_t>(kRange - (total < 0 ? -total : total));
 }
 
 std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
@@ -343,7 +373,6 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t block = kBoundBlock * lanes;
   const std::int32_t* const words = Words(values);
-  const V keep = ValueLanes(d);
   std::uint32_t failures = 0;
   std::int32_t total = 0;
   int skip = 0;
@@ -353,21 +382,28 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
     const std::int32_t* const w = words + 2 * at;
     const std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
     if (vectors == kBoundBlock && skip == 0) {
-      // Two vectors of words hold a vector of terms.
+      // Two vectors of words hold a vector of terms; two chains of each.
       auto sums = hn::Zero(du);
       auto largest = hn::Zero(du);
-      for (std::size_t k = 0; k < 2 * kBoundBlock; ++k) {
-        const V x = hn::And(hn::LoadU(d, w + k * lanes), keep);
+      auto sums1 = hn::Zero(du);
+      auto largest1 = hn::Zero(du);
+      for (std::size_t k = 0; k < kBoundBlock; k += 2) {
+        const V x = LoadPacked(d, w + 2 * k * lanes);
+        const V y = LoadPacked(d, w + 2 * (k + 1) * lanes);
         sums = hn::Add(sums, hn::BitCast(du, x));
         largest = hn::Max(largest, hn::BitCast(du, hn::Abs(x)));
+        sums1 = hn::Add(sums1, hn::BitCast(du, y));
+        largest1 = hn::Max(largest1, hn::BitCast(du, hn::Abs(y)));
       }
-      const std::uint64_t size = hn::GetLane(hn::MaxOfLanes(du, largest));
+      sums = hn::Add(sums, sums1);
+      const std::uint64_t size =
+          hn::GetLane(hn::MaxOfLanes(du, hn::Max(largest, largest1)));
       if (Bounded(total, size * block)) [[likely]] {
         // The block's sum is within the range, so its wrapped lanes add up
         // to it exactly.
-        total = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(total) +
-            hn::GetLane(hn::SumOfLanes(du, sums)));
+        total =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(total) +
+                                      hn::GetLane(hn::SumOfLanes(du, sums)));
         at += block;
         continue;
       }
@@ -397,7 +433,9 @@ HWY_INLINE hn::Vec<DW> Products(V a, V b, hn::Vec<DW>& failures,
                                 hn::Vec<DW>& sizes) {
   const DW dw;
   const auto product = hn::MulEven(a, b);
-  const auto size = hn::Abs(product);
+  // |a b| as the product of the sizes: no 64-bit Abs, which few targets
+  // have.
+  const auto size = hn::MulEven(hn::Abs(a), hn::Abs(b));
   const auto fails = hn::Gt(size, hn::Set(dw, std::int64_t{kNarrowLimit}));
   failures = hn::Or(failures, hn::VecFromMask(dw, fails));
   sizes = hn::IfThenElse(fails, hn::Set(dw, 1), size);
@@ -414,6 +452,7 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
   std::uint32_t failures = 0;
   std::int32_t total = 0;
   int skip = 0;
+  int replacing = 0;
   std::size_t at = 0;
   while (count - at >= lanes) {
     const Integer* const l = left + at;
@@ -421,6 +460,39 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     const std::int32_t* const lw = Words(l);
     const std::int32_t* const rw = Words(r);
     const std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
+    if (vectors == kBoundBlock && skip == 0 && replacing == 0) {
+      // Every product within room / block of zero: none fails, and no
+      // partial sum leaves the range.
+      const std::int64_t bound =
+          std::min<std::int64_t>((kRange - (total < 0 ? -total : total)) /
+                                     static_cast<std::int64_t>(block),
+                                 kNarrowLimit);
+      auto sums = hn::Zero(dw);
+      auto sums1 = hn::Zero(dw);
+      auto beyond = hn::Zero(dw);
+      for (std::size_t k = 0; k < 2 * kBoundBlock; k += 2) {
+        const auto p = hn::MulEven(hn::LoadU(d, lw + k * lanes),
+                                   hn::LoadU(d, rw + k * lanes));
+        const auto q = hn::MulEven(hn::LoadU(d, lw + (k + 1) * lanes),
+                                   hn::LoadU(d, rw + (k + 1) * lanes));
+        beyond =
+            hn::Or(beyond, hn::Or(hn::VecFromMask(dw, Beyond(dw, p, bound)),
+                                  hn::VecFromMask(dw, Beyond(dw, q, bound))));
+        sums = hn::Add(sums, p);
+        sums1 = hn::Add(sums1, q);
+      }
+      if (hn::AllFalse(dw, hn::MaskFromVec(beyond))) [[likely]] {
+        total += static_cast<std::int32_t>(
+            hn::GetLane(hn::SumOfLanes(dw, hn::Add(sums, sums1))));
+        at += block;
+        continue;
+      }
+      // Large or failing products: the next few blocks replace failing
+      // products by 1 and bound the sum of the sizes, in one pass.
+      replacing = kSkipAfterFailure;
+    } else if (replacing > 0) {
+      --replacing;
+    }
     if (vectors == kBoundBlock && skip == 0) {
       auto sums = hn::Zero(dw);
       auto sizes = hn::Zero(dw);
@@ -447,14 +519,13 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
         vectors, total,
         [&](std::size_t from) {
           auto unused = hn::Zero(dw);
-          const auto low = hn::BitCast(
-              d, Products(hn::LoadU(d, lw + 2 * from),
-                          hn::LoadU(d, rw + 2 * from), product_failures,
-                          unused));
-          const auto high = hn::BitCast(
-              d, Products(hn::LoadU(d, lw + 2 * from + lanes),
-                          hn::LoadU(d, rw + 2 * from + lanes),
-                          product_failures, unused));
+          const auto low = hn::BitCast(d, Products(hn::LoadU(d, lw + 2 * from),
+                                                   hn::LoadU(d, rw + 2 * from),
+                                                   product_failures, unused));
+          const auto high =
+              hn::BitCast(d, Products(hn::LoadU(d, lw + 2 * from + lanes),
+                                      hn::LoadU(d, rw + 2 * from + lanes),
+                                      product_failures, unused));
           // Each product's low half: every product is within the narrow
           // limit now, so that is the product.
           if constexpr (kLittleEndian) {
@@ -485,8 +556,8 @@ const Kernels* Here() {
       Elementwise<Additive<false>>,
       Elementwise<Additive<true>>,
       Elementwise<Multiplicative>,
-      Divisive<false>,
-      Divisive<true>,
+      Divide<false>,
+      Divide<true>,
       Sum,
       Dot,
   };

@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <new>
+#include <numeric>
 #include <random>
 #include <span>
 #include <stdexcept>
@@ -26,8 +27,8 @@
 #include <string_view>
 #include <vector>
 
-#include "checked/integer.h"
 #include "bulk_kernels.h"
+#include "checked/integer.h"
 #include "test_support.h"
 
 namespace checked::testing {
@@ -85,8 +86,7 @@ void Scribble(std::span<Integer> integers) {
   if (integers.empty()) {
     return;  // data() may be null
   }
-  std::memset(static_cast<void*>(integers.data()), 0x5A,
-              integers.size_bytes());
+  std::memset(static_cast<void*>(integers.data()), 0x5A, integers.size_bytes());
 }
 
 // Whether `integers` equal, byte for byte, Integers freshly built from
@@ -303,14 +303,14 @@ TEST_F(BulkTest, OutputsAboveAndBelowTheStreamingThresholdGiveTheOperators) {
             reinterpret_cast<std::uintptr_t>(storage.data());  // NOLINT
         const std::size_t alignment = lanes * sizeof(std::int32_t);
         const std::size_t skip = (alignment - address % alignment) % alignment;
-        for (const std::size_t offset : {std::size_t{0}, sizeof(Integer),
-                                          sizeof(std::int32_t)}) {
+        for (const std::size_t offset :
+             {std::size_t{0}, sizeof(Integer), sizeof(std::int32_t)}) {
           SCOPED_TRACE(::testing::Message()
                        << kernels->name << ' ' << operation.name << ", "
                        << count << " elements, " << offset
                        << " bytes past a vector boundary");
-          auto* const bytes =
-              reinterpret_cast<unsigned char*>(storage.data()) + skip + offset;  // NOLINT
+          auto* const bytes = reinterpret_cast<unsigned char*>(storage.data()) +
+                              skip + offset;                    // NOLINT
           auto* const out = reinterpret_cast<Integer*>(bytes);  // NOLINT
           for (std::size_t i = 0; i <= count; ++i) {
             new (out + i) Integer(12'345);
@@ -366,8 +366,7 @@ TEST_F(BulkTest, PartlyOverlappingSpansGiveTheLoopsResult) {
               over_right ? operands.right : operands.left;
           std::vector<Integer> actual = expected;
           const std::span<const Integer> other(
-              over_right ? operands.left.data() : operands.right.data(),
-              count);
+              over_right ? operands.left.data() : operands.right.data(), count);
           const std::size_t in_at = shift < 0 ? 3 : 0;
           const auto out_at = static_cast<std::size_t>(
               static_cast<std::ptrdiff_t>(in_at) + shift);
@@ -378,7 +377,8 @@ TEST_F(BulkTest, PartlyOverlappingSpansGiveTheLoopsResult) {
           }
           const bool failed = nan;
           nan = false;
-          const auto in = std::span<const Integer>(actual).subspan(in_at, count);
+          const auto in =
+              std::span<const Integer>(actual).subspan(in_at, count);
           const auto out = std::span(actual).subspan(out_at, count);
           if (over_right) {
             operation.bulk(other, in, out);
@@ -605,8 +605,8 @@ std::vector<Shape> Shapes(std::size_t lanes) {
     return std::uniform_int_distribution<std::int32_t>(low, high)(random);
   };
   std::vector<Shape> shapes;
-  const auto add = [&shapes](std::string name, std::vector<std::int32_t> left,
-                             std::vector<std::int32_t> right) {
+  const auto shape = [&shapes](std::string name, std::vector<std::int32_t> left,
+                               std::vector<std::int32_t> right) {
     shapes.push_back({std::move(name), std::move(left), std::move(right)});
   };
   for (const std::int32_t sign : {1, -1}) {
@@ -615,34 +615,38 @@ std::vector<Shape> Shapes(std::size_t lanes) {
     std::vector<std::int32_t> large;
     std::vector<std::int32_t> factors;
     std::vector<std::int32_t> ones(length, 1);
+    // A term of the size given that takes `total` toward 0 (from 0, toward
+    // this side's limit).
+    const auto toward_zero = [sign](std::int64_t total, std::int32_t size) {
+      return total * sign > 0 ? -sign * size : sign * size;
+    };
     std::int64_t total = 0;
     std::int64_t product_total = 0;
     for (std::size_t i = 0; i < length; ++i) {
-      std::int32_t term = uniform(0, kRange);
-      term = total * sign > 0 ? -sign * term : sign * term;
+      const std::int32_t term = toward_zero(total, uniform(0, kRange));
       total += term;
       large.push_back(term);
-      std::int32_t factor = uniform(0, 10'000);
-      factor = product_total * sign > 0 ? -sign * factor : sign * factor;
+      const std::int32_t factor =
+          toward_zero(product_total, uniform(0, 10'000));
       product_total += std::int64_t{factor} * 10'000;
       factors.push_back(factor);
     }
-    add(Join({"large terms", side}), large, ones);
-    add(Join({"large products", side}), factors,
-        std::vector<std::int32_t>(length, 10'000));
+    shape(Join({"large terms", side}), large, ones);
+    shape(Join({"large products", side}), factors,
+          std::vector<std::int32_t>(length, 10'000));
     // A total that hovers at the limit, crossing it back and forth.
     std::vector<std::int32_t> hovering = {sign * 999'999'990};
     for (std::size_t i = 1; i < length; ++i) {
       hovering.push_back(uniform(-12, 12));
     }
-    add(Join({"hovering", side}), hovering, ones);
+    shape(Join({"hovering", side}), hovering, ones);
     // Bound blocks of equal terms whose last partial sum lies exactly at the
     // limit, and one beyond it (kRange is a multiple of every block).
     for (const std::int32_t beyond : {0, 1}) {
       // Even blocks: equal terms up to the limit (and one beyond at the
       // last); odd ones take the total back.
-      const auto each = static_cast<std::int32_t>(
-          kRange / static_cast<std::int32_t>(block));
+      const auto each =
+          static_cast<std::int32_t>(kRange / static_cast<std::int32_t>(block));
       std::vector<std::int32_t> equal;
       for (std::size_t i = 0; i < length; ++i) {
         const std::size_t in_block = i % block;
@@ -653,9 +657,10 @@ std::vector<Shape> Shapes(std::size_t lanes) {
         }
       }
       const std::string at = beyond == 0 ? "at" : "one beyond";
-      add(Join({"bound blocks ", at, " the limit", side}), equal, ones);
+      shape(Join({"bound blocks ", at, " the limit", side}), equal, ones);
       // The same as products.
-      add(Join({"bound blocks of products ", at, " the limit", side}), ones, equal);
+      shape(Join({"bound blocks of products ", at, " the limit", side}), ones,
+            equal);
       // A vector whose highest partial sum, at each of its lanes in turn,
       // lies there, from a total of 100,000,000.
       std::vector<std::int32_t> peaks;
@@ -673,17 +678,15 @@ std::vector<Shape> Shapes(std::size_t lanes) {
         peaks.insert(peaks.end(), vector.begin(), vector.end());
         peaks.insert(peaks.end(), next.begin(), next.end());
         // A vector that takes the total back to 0.
-        Integer running;
-        for (const std::int32_t term : peaks) {
-          running += term;
-        }
+        const Integer running =
+            std::accumulate(peaks.begin(), peaks.end(), Integer());
         nan = false;
         std::vector<std::int32_t> back(lanes, 0);
         back[0] = -running.value();
         peaks.insert(peaks.end(), back.begin(), back.end());
       }
-      add(Join({"a vector's peak ", at, " the limit", side}), peaks,
-          std::vector<std::int32_t>(peaks.size(), 1));
+      shape(Join({"a vector's peak ", at, " the limit", side}), peaks,
+            std::vector<std::int32_t>(peaks.size(), 1));
     }
     // Failing steps: 1 in 100 scattered, and runs of 64, from a total near
     // the limit.
@@ -693,15 +696,15 @@ std::vector<Shape> Shapes(std::size_t lanes) {
       std::vector<std::int32_t> factors_right;
       for (std::size_t i = 0; i < length; ++i) {
         const bool fails = runs ? i % 1'000 < 64 && i > 0 : uniform(0, 99) == 0;
-        failing.push_back(i == 0 ? sign * 999'999'000
+        failing.push_back(i == 0  ? sign * 999'999'000
                           : fails ? sign * kRange
                                   : uniform(-100, 100));
         products.push_back(fails ? sign * 20'000 : uniform(-300, 300));
         factors_right.push_back(fails ? 10'000 : uniform(-300, 300));
       }
       const std::string how = runs ? "in runs of 64" : "scattered";
-      add(Join({"failing sums ", how, side}), failing, ones);
-      add(Join({"failing products ", how, side}), products, factors_right);
+      shape(Join({"failing sums ", how, side}), failing, ones);
+      shape(Join({"failing products ", how, side}), products, factors_right);
     }
   }
   return shapes;
@@ -715,28 +718,26 @@ TEST_F(BulkTest, ReductionsGiveWhatTheLoopGivesOnEveryDataShape) {
       const std::vector<Integer> right = Integers(shape.right);
       // Every length over the first blocks and vectors, then a few more.
       std::vector<std::size_t> counts;
-      for (std::size_t count = 0;
-           count <= std::min(2 * block + 1, left.size()); ++count) {
+      for (std::size_t count = 0; count <= std::min(2 * block + 1, left.size());
+           ++count) {
         counts.push_back(count);
       }
-      for (const std::size_t count :
-           {3 * block, 4 * block + kernels->lanes + 1, left.size()}) {
-        counts.push_back(std::min(count, left.size()));
-      }
+      counts.insert(
+          counts.end(),
+          {std::min(3 * block, left.size()),
+           std::min(4 * block + kernels->lanes + 1, left.size()), left.size()});
       for (const std::size_t count : counts) {
-        SCOPED_TRACE(::testing::Message() << kernels->name << ", "
-                                          << shape.name << ", " << count
-                                          << " terms");
-        const Expected sum_expected = ScalarReduction(
-            count, [&left](std::size_t i) { return left[i]; });
+        SCOPED_TRACE(::testing::Message() << kernels->name << ", " << shape.name
+                                          << ", " << count << " terms");
+        const Expected sum_expected =
+            ScalarReduction(count, [&left](std::size_t i) { return left[i]; });
         bool failed = false;
         EXPECT_EQ(kernels->sum(left.data(), count, failed),
                   sum_expected.values.front());
         EXPECT_EQ(failed, sum_expected.failed);
-        const Expected dot_expected =
-            ScalarReduction(count, [&left, &right](std::size_t i) {
-              return left[i] * right[i];
-            });
+        const Expected dot_expected = ScalarReduction(
+            count,
+            [&left, &right](std::size_t i) { return left[i] * right[i]; });
         failed = false;
         EXPECT_EQ(kernels->dot(left.data(), right.data(), count, failed),
                   dot_expected.values.front());
