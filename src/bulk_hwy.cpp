@@ -327,34 +327,65 @@ HWY_INLINE V PrefixSums(D d, V v) {
 #endif
 }
 
-// Whether every lane of `partial` lies within the range.
-HWY_INLINE bool Within(D d, V partial) {
+// The lanes of `partial` beyond the range.
+HWY_INLINE hn::Mask<D> Outside(D d, V partial) {
   const hn::RebindToUnsigned<D> du;
   const auto shifted = hn::BitCast(du, hn::Add(partial, hn::Set(d, kRange)));
-  return hn::AllFalse(
-      du, hn::Gt(shifted, hn::Set(du, static_cast<std::uint32_t>(2 * kRange))));
+  return hn::RebindMask(
+      d, hn::Gt(shifted, hn::Set(du, static_cast<std::uint32_t>(2 * kRange))));
 }
 
+// Failing steps a vector settles in its lanes before the rest of it runs
+// the scalar steps.
+constexpr int kFailuresInLanes = 2;
+
 // Adds the terms of `vectors` vectors, `Terms(at)` giving the lanes terms from
-// `at` on and `Exact(at, total)` the scalar steps over them, to `total` by
-// the prefix test.
+// `at` on and `Exact(at, count, total)` the scalar steps over `count` of them,
+// to `from` by the prefix test. A failing step k makes the total 1, so the
+// lanes after it hold partial[j] - partial[k] + 1 (exact again, as above).
 template <typename Terms, typename Exact>
 HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
-                                 Terms terms, Exact exact) {
+                                 std::uint32_t& failures, Terms terms,
+                                 Exact exact) {
   const D d;
   const std::size_t lanes = hn::Lanes(d);
   const auto last =
       hn::IndicesFromVec(d, hn::Set(d, static_cast<std::int32_t>(lanes - 1)));
+  const V iota = hn::Iota(d, 0);
   // The running total in every lane.
   V total = hn::Set(d, from);
   for (std::size_t at = 0; at < vectors * lanes; at += lanes) {
     const V sums = PrefixSums(d, terms(at));
-    if (Within(d, hn::Add(total, sums))) [[likely]] {
+    V partial = hn::Add(total, sums);
+    auto outside = Outside(d, partial);
+    if (hn::AllFalse(d, outside)) [[likely]] {
       // The vector's own total, broadcast off the chain of totals.
       total = hn::Add(total, hn::TableLookupLanes(sums, last));
-    } else {
-      total = hn::Set(d, exact(at, hn::GetLane(total)));
+      continue;
     }
+    failures = 1;
+    bool settled = false;
+    for (int tries = 0; tries < kFailuresInLanes && !settled; ++tries) {
+      const auto k = static_cast<std::size_t>(hn::FindFirstTrue(d, outside));
+      const V after = hn::Set(d, static_cast<std::int32_t>(k) - 1);
+      const auto from_k = hn::Gt(iota, after);
+      partial = hn::IfThenElse(
+          from_k,
+          hn::Add(hn::Sub(partial, hn::Set(d, hn::ExtractLane(partial, k))),
+                  hn::Set(d, 1)),
+          partial);
+      outside = hn::And(hn::Gt(iota, hn::Set(d, static_cast<std::int32_t>(k))),
+                        Outside(d, partial));
+      settled = hn::AllFalse(d, outside);
+      if (!settled && tries + 1 == kFailuresInLanes) {
+        // The rest by the scalar steps, from the total after lane k.
+        const std::int32_t running =
+            exact(at + k + 1, lanes - k - 1, hn::ExtractLane(partial, k));
+        partial = hn::Set(d, running);
+        settled = true;
+      }
+    }
+    total = hn::TableLookupLanes(partial, last);
   }
   return hn::GetLane(total);
 }
@@ -412,13 +443,13 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
       --skip;
     }
     total = Prefixed(
-        vectors, total,
+        vectors, total, failures,
         [&](std::size_t from) {
           return hn::ConcatEven(d, hn::LoadU(d, w + 2 * from + lanes),
                                 hn::LoadU(d, w + 2 * from));
         },
-        [&](std::size_t from, std::int32_t running) {
-          return SumLoop(here + from, lanes, running, failures);
+        [&](std::size_t from, std::size_t n, std::int32_t running) {
+          return SumLoop(here + from, n, running, failures);
         });
     at += vectors * lanes;
   }
@@ -516,7 +547,7 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
       --skip;
     }
     total = Prefixed(
-        vectors, total,
+        vectors, total, failures,
         [&](std::size_t from) {
           auto unused = hn::Zero(dw);
           const auto low = hn::BitCast(d, Products(hn::LoadU(d, lw + 2 * from),
@@ -534,8 +565,8 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
             return hn::ConcatOdd(d, high, low);
           }
         },
-        [&](std::size_t from, std::int32_t running) {
-          return DotLoop(l + from, r + from, lanes, running, failures);
+        [&](std::size_t from, std::size_t n, std::int32_t running) {
+          return DotLoop(l + from, r + from, n, running, failures);
         });
     at += vectors * lanes;
   }
