@@ -217,6 +217,7 @@ bool Elementwise(const Integer* left, const Integer* right, Integer* out,
 // monotonic, so the rounded quotient stays strictly between n and the next
 // whole number away from zero, and truncating it gives n.
 
+#if HWY_HAVE_FLOAT64
 template <bool kRemainder>
 struct Divisive {
   static constexpr auto Step = kRemainder ? RemainderStep : DivideStep;
@@ -251,6 +252,8 @@ struct Divisive {
     StorePacked<Stores>(d, hn::IfThenElse(fails, hn::Set(d, 1), result), o);
   }
 };
+
+#endif  // HWY_HAVE_FLOAT64
 
 template <bool kRemainder>
 bool Divide(const Integer* left, const Integer* right, Integer* out,
