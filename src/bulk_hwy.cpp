@@ -7,9 +7,11 @@
 //
 // Integers are loaded and stored as 32-bit words, two each, in memory order
 // (Highway's lane 0 is the lowest address on either byte order): a value in
-// each even lane, the unused bytes in each odd one. Element-wise kernels
-// compute on every lane, then keep the even lanes' results and zero the odd
-// ones; reductions gather the even lanes.
+// each even lane, the unused bytes in each odd one, which no result depends
+// on. Most element-wise kernels pack the values of two vectors of words into
+// one (a load one word early brings the second vector's into the odd
+// lanes); products take the 64-bit lanes as they are. Every output gets
+// zeros in its unused bytes. Reductions gather the even lanes.
 
 // Highway's own macros, as it takes them.
 // NOLINTBEGIN(cppcoreguidelines-macro-usage)
