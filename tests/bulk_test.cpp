@@ -309,9 +309,11 @@ TEST_F(BulkTest, OutputsAboveAndBelowTheStreamingThresholdGiveTheOperators) {
                        << kernels->name << ' ' << operation.name << ", "
                        << count << " elements, " << offset
                        << " bytes past a vector boundary");
-          auto* const bytes = reinterpret_cast<unsigned char*>(storage.data()) +
-                              skip + offset;                    // NOLINT
-          auto* const out = reinterpret_cast<Integer*>(bytes);  // NOLINT
+          // Storage for Integers at any 4-byte offset.
+          // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+          auto* const bytes = reinterpret_cast<unsigned char*>(storage.data());
+          // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+          auto* const out = reinterpret_cast<Integer*>(bytes + skip + offset);
           for (std::size_t i = 0; i <= count; ++i) {
             new (out + i) Integer(12'345);
           }
