@@ -12,9 +12,13 @@
 #include <cstring>
 #include <ios>
 #include <istream>
+#include <limits>
+#include <iterator>
+#include <locale>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 
@@ -28,50 +32,78 @@ namespace {
 
 // Output --------------------------------------------------------------------
 
-// A negative number in hexadecimal or octal as to_chars and std::format
-// write it, a '-' and the magnitude (after the base's prefix under
-// showbase), not as a bit pattern, so that operator>> reads it back. Padded
-// to the stream's width as num_put pads: "internal" after the sign and "0x".
+// The text of one number, at most kSize code units, for a facet to write
+// into: no heap.
 template <typename CharT>
-void InsertNegative(std::basic_ostream<CharT>& streamout, std::int32_t number,
-                    bool hex) {
-  const std::ios_base::fmtflags flags = streamout.flags();
-  char text[24] = {};
-  char* digits = text;
-  *digits++ = '-';
-  if ((flags & std::ios_base::showbase) != 0) {
-    *digits++ = '0';
-    if (hex) {
-      *digits++ = (flags & std::ios_base::uppercase) != 0 ? 'X' : 'x';
+class FixedText : public std::basic_streambuf<CharT> {
+ public:
+  static constexpr std::size_t kSize = 64;
+
+  FixedText() { this->setp(text_, text_ + kSize); }
+  [[nodiscard]] const CharT* data() const { return text_; }
+  [[nodiscard]] std::size_t size() const {
+    return static_cast<std::size_t>(this->pptr() - this->pbase());
+  }
+
+ private:
+  CharT text_[kSize]{};
+};
+
+// A negative number in hexadecimal or octal as to_chars and std::format
+// write it, a '-' and the magnitude, not as a bit pattern, so that
+// operator>> reads it back. The magnitude is the stream's own num_put's
+// text of it (after the base's prefix under showbase, grouped as the
+// locale groups), so that it reads as a positive number's; the whole is
+// padded to the stream's width as num_put pads: "internal" after the sign
+// and a "0x".
+template <typename CharT>
+void InsertNegative(std::basic_ostream<CharT>& streamout, std::int32_t number) {
+  const std::streamsize width = streamout.width(0);
+  FixedText<CharT> text;
+  text.sputc(streamout.widen('-'));
+  bool written = false;
+  try {
+    const auto magnitude = static_cast<unsigned long>(
+        0U - static_cast<std::uint32_t>(number));
+    using Put = std::num_put<CharT, std::ostreambuf_iterator<CharT> >;
+    written = !std::use_facet<Put>(streamout.getloc())
+                   .put(std::ostreambuf_iterator<CharT>(&text), streamout,
+                        streamout.fill(), magnitude)
+                   .failed();
+  } catch (...) {
+    // As the standard inserters do: the stream becomes bad, and the
+    // exception goes on only if the stream asks for it.
+    try {
+      streamout.setstate(std::ios_base::badbit);
+    } catch (const std::ios_base::failure&) {  // NOLINT(bugprone-empty-catch)
     }
-  }
-  char* const end =
-      std::to_chars(digits, text + sizeof text, -number, hex ? 16 : 8).ptr;
-  if ((flags & std::ios_base::uppercase) != 0) {
-    for (char* digit = digits; digit != end; ++digit) {
-      if (*digit >= 'a') {
-        *digit = static_cast<char>(*digit - 'a' + 'A');
-      }
+    if ((streamout.exceptions() & std::ios_base::badbit) != 0) {
+      throw;
     }
+    return;
   }
-  const std::ptrdiff_t size = end - text;
-  const std::ios_base::fmtflags adjust = flags & std::ios_base::adjustfield;
-  std::ptrdiff_t split = 0;
-  if (adjust == std::ios_base::left) {
-    split = size;
-  } else if (adjust == std::ios_base::internal) {
-    split = hex ? digits - text : 1;
+  if (!written) {  // Longer than any number's text.
+    streamout.setstate(std::ios_base::badbit);
+    return;
   }
-  std::basic_string<CharT> written(static_cast<std::size_t>(size), CharT());
-  std::transform(text, end, written.begin(),
-                 [&streamout](char c) { return streamout.widen(c); });
-  if (streamout.width() > size) {
-    written.insert(static_cast<std::size_t>(split),
-                   static_cast<std::size_t>(streamout.width() - size),
-                   streamout.fill());
+  const CharT* const begin = text.data();
+  const auto size = static_cast<std::streamsize>(text.size());
+  std::streamsize split = 0;
+  if ((streamout.flags() & std::ios_base::adjustfield) ==
+          std::ios_base::internal &&
+      width > size) {
+    split = 1;
+    if (size > 3 && begin[1] == streamout.widen('0') &&
+        (begin[2] == streamout.widen('x') || begin[2] == streamout.widen('X'))) {
+      split = 3;
+    }
+    streamout << std::basic_string_view<CharT>(
+        begin, static_cast<std::size_t>(split));
   }
-  streamout.width(0);
-  streamout << written;
+  // A string pads before its text, or after it when left-adjusted.
+  streamout.width(width - split);
+  streamout << std::basic_string_view<CharT>(
+      begin + split, static_cast<std::size_t>(size - split));
 }
 
 // The flag is lowered before writing, so that it is lowered however the write
@@ -86,7 +118,7 @@ std::basic_ostream<CharT>& Insert(std::basic_ostream<CharT>& streamout,
   } else if (const auto base = streamout.flags() & std::ios_base::basefield;
              value.value() < 0 && (base == std::ios_base::hex ||
                                    base == std::ios_base::oct)) [[unlikely]] {
-    InsertNegative(streamout, value.value(), base == std::ios_base::hex);
+    InsertNegative(streamout, value.value());
   } else {
     streamout << value.value();
   }
@@ -340,6 +372,180 @@ bool IsSpace(IntType c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// A locale's digit grouping, as `>> long` reads it: numpunct's separator
+// and group sizes, the rightmost group first, the last size repeating. A
+// locale groups when its first size is above 0 and below CHAR_MAX.
+template <typename CharT>
+struct Grouping {
+  CharT separator{};
+  std::string sizes;
+
+  // The grouping of `locale`, or none (empty sizes) where it does not group.
+  static Grouping Of(const std::locale& locale) {
+    Grouping grouping;
+    if (locale == std::locale::classic()) {
+      return grouping;
+    }
+    const auto& punctuation = std::use_facet<std::numpunct<CharT> >(locale);
+    grouping.sizes = punctuation.grouping();
+    if (grouping.sizes.empty() || Size(grouping.sizes[0]) <= 0 ||
+        Size(grouping.sizes[0]) == std::numeric_limits<signed char>::max()) {
+      grouping.sizes.clear();
+    } else {
+      grouping.separator = punctuation.thousands_sep();
+    }
+    return grouping;
+  }
+
+  static int Size(char size) { return static_cast<signed char>(size); }
+};
+
+// Whether the groups of a number, read from left to right, lie where the
+// sizes put them: counted from the right, the k-th group ending at a
+// separator has the size sizes[min(k, last)], and the leftmost group at most
+// that (unless the size means "no limit"). The groups nearest the right are
+// kept; one further left must have the last size.
+class GroupCheck {
+ public:
+  explicit GroupCheck(const std::string& sizes)
+      : sizes_(sizes),
+        kept_(std::min(sizes.size() - 1, std::size_t{kKept})) {}
+
+  // A group that a separator ends.
+  void Add(std::size_t digits) {
+    const int size = static_cast<int>(std::min<std::size_t>(digits, 1000));
+    if (count_ == 0) {
+      first_ = size;
+    } else if (kept_ > 0) {
+      int& slot = recent_[(count_ - 1) % kept_];
+      if (count_ > kept_ && slot != Last()) {
+        placed_ = false;
+      }
+      slot = size;
+    } else if (size != Last()) {
+      placed_ = false;
+    }
+    ++count_;
+  }
+
+  // Whether the groups, with the final one of `digits`, are placed.
+  [[nodiscard]] bool Placed(std::size_t digits) const {
+    const int final_size =
+        static_cast<int>(std::min<std::size_t>(digits, 1000));
+    const std::size_t groups = count_;  // Before the final one.
+    const std::size_t top = std::min(groups, sizes_.size() - 1);
+    bool placed = placed_ && final_size == Expected(0);
+    // The groups kept, newest first: k = 1, 2, ... from the right.
+    for (std::size_t k = 1; k < groups && placed; ++k) {
+      if (k > kept_) {
+        break;  // Checked against the last size as it left.
+      }
+      placed = recent_[(groups - 1 - k) % kept_] == Expected(k);
+    }
+    const int limit = Grouping<char>::Size(sizes_[top]);
+    if (limit > 0 && limit != std::numeric_limits<signed char>::max()) {
+      placed = placed && (groups == 0 ? final_size : first_) <= limit;
+    }
+    return placed;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 64;
+
+  [[nodiscard]] int Expected(std::size_t k) const {
+    return Grouping<char>::Size(sizes_[std::min(k, sizes_.size() - 1)]);
+  }
+  [[nodiscard]] int Last() const { return Expected(sizes_.size() - 1); }
+
+  const std::string& sizes_;
+  std::size_t kept_;
+  std::size_t count_ = 0;
+  int first_ = 0;
+  int recent_[kKept]{};
+  bool placed_ = true;
+};
+
+// What a reading under a grouping locale found: as Read's, and whether a
+// separator stood where no group had begun (which fails, storing 0, as
+// `>> long` fails), or the groups are not where the locale puts them
+// (which fails, keeping the number read).
+struct GroupedReading {
+  Reading reading;
+  bool misplaced = false;
+};
+
+// Whether an octal number's leading "0" counts as a digit of its group, as
+// libc++'s num_put writes it ("0,361,100") and its num_get reads it;
+// libstdc++'s writes and reads "0361,100".
+#if defined(_LIBCPP_VERSION)
+constexpr bool kOctalZeroGroups = true;
+#else
+constexpr bool kOctalZeroGroups = false;
+#endif
+
+// Read under a grouping locale, as `>> long` reads there: the separator is
+// taken between digits, after the first digit of a group (a decimal number's
+// leading zeros count as digits, a "0x" does not).
+template <typename CharT>
+GroupedReading ReadGrouped(BufferSource<CharT>& in, Radix radix,
+                           const Grouping<CharT>& grouping) {
+  using Traits = std::char_traits<CharT>;
+  const auto is_separator = [&grouping](typename Traits::int_type c) {
+    return !BufferSource<CharT>::AtEnd(c) &&
+           Traits::eq(Traits::to_char_type(c), grouping.separator);
+  };
+  GroupedReading result;
+  auto c = in.peek();
+  const bool negative = !is_separator(c) && c == '-';
+  if (!is_separator(c) && (negative || c == '+')) {
+    c = in.advance();
+  }
+  unsigned base = radix == Radix::kHex ? 16 : radix == Radix::kOctal ? 8 : 10;
+  std::size_t group = 0;  // Digits since the last separator.
+  bool zero = false;      // A leading "0" taken, which is a number.
+  if (!is_separator(c) && c == '0') {
+    zero = true;
+    c = in.advance();
+    if (radix != Radix::kOctal && !is_separator(c) && (c == 'x' || c == 'X')) {
+      base = 16;
+      zero = false;
+      c = in.advance();
+    } else {
+      base = radix == Radix::kByPrefix ? 8 : base;
+      group = base == 8 && !kOctalZeroGroups ? 0 : 1;
+    }
+  }
+  GroupCheck check(grouping.sizes);
+  bool grouped = false;
+  std::uint64_t magnitude = 0;
+  for (;;) {
+    if (is_separator(c)) {
+      if (group == 0) {
+        result.reading.number = false;
+        return result;  // The separator stays, as `>> long` leaves it.
+      }
+      check.Add(group);
+      grouped = true;
+      group = 0;
+    } else {
+      const unsigned digit = DigitValue(c, base);
+      if (digit >= base) {
+        break;
+      }
+      if (magnitude <= static_cast<std::uint64_t>(detail::kRange)) {
+        magnitude = magnitude * base + digit;
+      }
+      ++group;
+    }
+    c = in.advance();
+  }
+  result.reading.number = zero || group != 0 || grouped;
+  result.misplaced = grouped && !check.Placed(group);
+  const auto size = static_cast<std::int64_t>(magnitude);
+  result.reading.value = negative ? -size : size;
+  return result;
+}
+
 template <typename CharT>
 std::basic_istream<CharT>& Extract(std::basic_istream<CharT>& streamin,
                                    Integer& value) {
@@ -359,14 +565,25 @@ std::basic_istream<CharT>& Extract(std::basic_istream<CharT>& streamin,
         c = in.advance();
       }
     }
-    if (in.AtEnd(c)) {
+    if (in.AtEnd(c) && (streamin.flags() & std::ios_base::skipws) != 0) {
+      // The end while skipping white space: nothing is stored.
       state = std::ios_base::eofbit | std::ios_base::failbit;
     } else {
       const auto basefield = streamin.flags() & std::ios_base::basefield;
       const Radix radix = basefield == std::ios_base::hex   ? Radix::kHex
                           : basefield == std::ios_base::oct ? Radix::kOctal
                                                             : Radix::kByPrefix;
-      const Reading reading = Read(in, radix);
+      const Grouping<CharT> grouping = Grouping<CharT>::Of(streamin.getloc());
+      Reading reading;
+      if (grouping.sizes.empty()) {
+        reading = Read(in, radix);
+      } else {
+        const GroupedReading grouped = ReadGrouped(in, radix, grouping);
+        reading = grouped.reading;
+        if (grouped.misplaced) {
+          state |= std::ios_base::failbit;
+        }
+      }
       if (in.AtEnd(in.peek())) {
         state |= std::ios_base::eofbit;
       }

@@ -19,6 +19,8 @@
 #include "checked/format.h"
 #endif
 #ifdef CHECKED_HAVE_FMT
+#include <fmt/xchar.h>
+
 #include "checked/fmt.h"
 #endif
 #include "checked/integer.h"
@@ -57,6 +59,12 @@ constexpr std::string_view kSpecs[] = {
     "{:\xC3\xA9^9}",  // é, two bytes of UTF-8.
     "{:L}",
     "{:12L}",
+    // Text after a field without a spec: '<', '>' and '^' are only text.
+    "{}<",
+    "{0}>{0}",
+    "{}^",
+    "<{}>",
+    "{0}<{0:^5}>",
 };
 constexpr std::int32_t kValues[] = {
     0, 1, 42, -42, 255, -255, 1'000'000'000, -1'000'000'000};
@@ -90,6 +98,41 @@ std::string Format(std::string_view spec, const Arguments&... arguments) {
     return fmt::vformat(spec, fmt::make_format_args(arguments...));
   }
 #endif
+}
+
+// The same for a wide format string.
+template <typename Library, typename... Arguments>
+std::wstring WideFormat(std::wstring_view spec, const Arguments&... arguments) {
+#ifdef CHECKED_HAVE_STD_FORMAT
+  if constexpr (std::is_same_v<Library, Standard>) {
+    return std::vformat(spec, std::make_wformat_args(arguments...));
+  }
+#endif
+#ifdef CHECKED_HAVE_FMT
+  if constexpr (std::is_same_v<Library, Fmt>) {
+    return fmt::vformat(fmt::basic_string_view<wchar_t>(spec.data(), spec.size()),
+                        fmt::make_wformat_args(arguments...));
+  }
+#endif
+}
+
+// Wide format strings whose field is followed by an alignment character:
+// as for the int, and "NAN" in the field while the flag is raised.
+template <typename Library>
+void CheckWideTextAfterAField() {
+  for (const std::wstring_view format :
+       {L"{}<", L"{0}>{0}", L"{}^", L"<{}>", L"{0}<{0:*<4}"}) {
+    for (const std::int32_t value : {-42, 1'000'000'000}) {
+      SCOPED_TRACE(::testing::Message()
+                   << std::string(format.begin(), format.end()) << " of "
+                   << value);
+      EXPECT_EQ(WideFormat<Library>(format, Integer(value)),
+                WideFormat<Library>(format, value));
+    }
+  }
+  nan = true;
+  EXPECT_EQ(WideFormat<Library>(L"<{}>", Integer(3)), L"<NAN>");
+  EXPECT_FALSE(nan);
 }
 
 // Every spec and value, and the widths taken from an argument, checked
@@ -133,6 +176,8 @@ void CheckNan() {
       // Sign, #, 0 and the type do not apply.
       {"{:+#010x}", "       NAN"},
       {"{:<+06b}", "NAN   "},
+      {"<{}>", "<NAN>"},
+      {"{}^", "NAN^"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.spec);
@@ -372,7 +417,14 @@ TEST_F(FormatTest, StdFormatLowersTheFlagWhenTheWidthIsRefused) {
   CheckRefusedWidthLowersTheFlag<Standard>();
 }
 
+TEST_F(FormatTest, StdFormatTakesTextAfterAFieldInWideFormats) {
+  CheckWideTextAfterAField<Standard>();
+}
+
 TEST_F(FormatTest, StdFormatCompileTimeTakesWhatIntTakes) {
+  EXPECT_EQ(std::format("<{}>", Integer(42)), "<42>");
+  EXPECT_EQ(std::format("{0}^{0}", Integer(-7)), "-7^-7");
+  EXPECT_EQ(std::format(L"{}<", Integer(5)), L"5<");
 #if defined(__SIZEOF_INT128__)
   EXPECT_EQ(std::format("{:{}}", Integer(42), Int128(4)), "  42");
 #endif
@@ -419,7 +471,13 @@ TEST_F(FormatTest, FmtTakesNamedWidths) {
   EXPECT_FALSE(nan);
 }
 
+TEST_F(FormatTest, FmtTakesTextAfterAFieldInWideFormats) {
+  CheckWideTextAfterAField<Fmt>();
+}
+
 TEST_F(FormatTest, FmtCompileTimeTakesWhatIntTakes) {
+  EXPECT_EQ(fmt::format("<{}>", Integer(42)), "<42>");
+  EXPECT_EQ(fmt::format(FMT_STRING("{0}^{0}"), Integer(-7)), "-7^-7");
 #if defined(__SIZEOF_INT128__)
   EXPECT_EQ(fmt::format("{:{}}", Integer(42), Int128(4)), "  42");
 #endif

@@ -14,6 +14,7 @@
 #include <ios>
 #include <istream>
 #include <iterator>
+#include <locale>
 #include <random>
 #include <span>
 #include <sstream>
@@ -285,6 +286,159 @@ TEST_F(InputTest, WhatStreamsWriteInABaseReadsBack) {
       EXPECT_EQ(wide_in.rdstate(), kEof);
       EXPECT_FALSE(nan);
     }
+  }
+}
+
+// What operator<< writes under a locale that groups digits reads back, in
+// every base, narrow and wide.
+TEST_F(InputTest, WhatStreamsWriteUnderAGroupingLocaleReadsBack) {
+  const std::locale grouping = GroupingLocale();
+  const std::ios_base::fmtflags formats[] = {
+      std::ios_base::dec,
+      std::ios_base::dec | std::ios_base::showpos,
+      std::ios_base::hex,
+      std::ios_base::hex | std::ios_base::showbase,
+      std::ios_base::hex | std::ios_base::showbase | std::ios_base::uppercase,
+      std::ios_base::oct,
+      std::ios_base::oct | std::ios_base::showbase,
+  };
+  for (const std::ios_base::fmtflags format : formats) {
+    for (const std::int32_t number : PropertyOperands()) {
+      std::ostringstream out;
+      std::wostringstream wide_out;
+      out.imbue(grouping);
+      wide_out.imbue(grouping);
+      out.flags(format);
+      wide_out.flags(format);
+      out << Integer(number);
+      wide_out << Integer(number);
+      SCOPED_TRACE(::testing::Message() << out.str() << " under " << std::hex
+                                        << format);
+      std::istringstream in(out.str());
+      std::wistringstream wide_in(wide_out.str());
+      in.imbue(grouping);
+      wide_in.imbue(grouping);
+      in.flags(format);
+      wide_in.flags(format);
+      Integer read(7);
+      Integer wide_read(7);
+      in >> read;
+      wide_in >> wide_read;
+      EXPECT_EQ(read.value(), number);
+      EXPECT_EQ(wide_read.value(), number);
+      EXPECT_EQ(in.rdstate(), kEof);
+      EXPECT_EQ(wide_in.rdstate(), kEof);
+      EXPECT_FALSE(nan);
+    }
+  }
+}
+
+// Under a locale that groups by three with ',', as `>> long` reads: the
+// separators between digits, a group out of place failing the stream but
+// keeping the number, a separator where no group has begun failing it with
+// 0; then the range rule.
+const ReadRow kGroupedRows[] = {
+    {"1,000,000,000", 1'000'000'000, false, kEof, ""},
+    {"1,000,000,001", 1, true, kEof, ""},
+    {"-1,000,000,001 ", 1, true, kGood, " "},
+    {"1,193,046 ", 1'193'046, false, kGood, " "},
+    {"-1,234\n", -1'234, false, kGood, "\n"},
+    {"+999", 999, false, kEof, ""},
+    {"1234567", 1'234'567, false, kEof, ""},
+    {"1,234x", 1'234, false, kGood, "x"},
+    {"0x1e,240", 123'456, false, kEof, ""},
+    {"0x3b9a,ca01 ", 1, true, kFail, " "},
+    {"12,34", 1'234, false, kFail | kEof, ""},
+    {"1234,567", 1'234'567, false, kFail | kEof, ""},
+    {"1,234,", 1'234, false, kFail | kEof, ""},
+    {"1,23,456", 123'456, false, kFail | kEof, ""},
+    {",123", 0, false, kFail, ",123"},
+    {"1,,234", 0, false, kFail, ",234"},
+    {"-,5", 0, false, kFail, ",5"},
+    {"0x,1", 0, false, kFail, ",1"},
+    {"1,000,000,000,000,000,000,000 ", 1, true, kGood, " "},
+    {"", 7, false, kFail | kEof, ""},
+};
+
+template <typename CharT>
+void CheckGroupedRead(const ReadRow& row, const std::locale& grouping) {
+  nan = false;
+  std::basic_istringstream<CharT> in(
+      std::basic_string<CharT>(row.typed.begin(), row.typed.end()));
+  in.imbue(grouping);
+  Integer value(7);
+  in >> value;
+  EXPECT_EQ(value.value(), row.stored);
+  EXPECT_EQ(nan, row.raises);
+  EXPECT_EQ(in.rdstate(), row.state);
+  EXPECT_EQ(Rest(in),
+            std::basic_string<CharT>(row.rest.begin(), row.rest.end()));
+#if defined(__GLIBCXX__)
+  // libstdc++'s `>> long` (whose base by prefix is no basefield) takes the
+  // same characters, with the same state, where it holds the number.
+  if (!row.raises) {
+    std::basic_istringstream<CharT> as_long(
+        std::basic_string<CharT>(row.typed.begin(), row.typed.end()));
+    as_long.imbue(grouping);
+    as_long.unsetf(std::ios_base::basefield);
+    long number = 7;
+    as_long >> number;
+    EXPECT_EQ(number, row.stored);
+    EXPECT_EQ(as_long.rdstate(), row.state);
+    EXPECT_EQ(Rest(as_long),
+              std::basic_string<CharT>(row.rest.begin(), row.rest.end()));
+  }
+#endif
+}
+
+TEST_F(InputTest, StreamsReadGroupedDigitsAsLongDoes) {
+  const std::locale grouping = GroupingLocale();
+  for (const ReadRow& row : kGroupedRows) {
+    SCOPED_TRACE(::testing::Message() << '"' << row.typed << '"');
+    {
+      SCOPED_TRACE("istream");
+      CheckGroupedRead<char>(row, grouping);
+    }
+    {
+      SCOPED_TRACE("wistream");
+      CheckGroupedRead<wchar_t>(row, grouping);
+    }
+  }
+}
+
+// Without skipws no white space is skipped, so the end of input is text
+// that begins no number: it fails the read and stores 0, as `>> long` does.
+// A stream already at its end stores nothing.
+TEST_F(InputTest, WithoutSkipwsTheEndOfInputStoresZero) {
+  for (const char* typed : {"", "5"}) {
+    SCOPED_TRACE(::testing::Message() << '"' << typed << '"');
+    std::istringstream in(typed);
+    std::wistringstream wide_in(Widen(typed));
+    std::istringstream as_long(typed);
+    in >> std::noskipws;
+    wide_in >> std::noskipws;
+    as_long >> std::noskipws;
+    Integer value(7);
+    Integer wide_value(7);
+    long number = 7;
+    if (*typed != '\0') {
+      in >> value;
+      wide_in >> wide_value;
+      as_long >> number;
+      EXPECT_EQ(value.value(), 5);
+      EXPECT_EQ(in.rdstate(), kEof);
+    }
+    in >> value;
+    wide_in >> wide_value;
+    as_long >> number;
+    const std::int32_t stored = *typed == '\0' ? 0 : 5;
+    EXPECT_EQ(value.value(), stored);
+    EXPECT_EQ(wide_value.value(), stored);
+    EXPECT_EQ(number, stored);
+    EXPECT_EQ(in.rdstate(), kFail | kEof);
+    EXPECT_EQ(wide_in.rdstate(), kFail | kEof);
+    EXPECT_EQ(as_long.rdstate(), kFail | kEof);
+    EXPECT_FALSE(nan);
   }
 }
 

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <ios>
+#include <iterator>
+#include <locale>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -114,6 +119,78 @@ TEST_F(OutputTest, ANegativeNumberInABaseFillsTheWidth) {
     wide << Integer(-255) << L'|';
     EXPECT_EQ(out.str(), std::string(row.printed) + '|');
     EXPECT_EQ(wide.str(), Widen(row.printed) + L'|');
+  }
+}
+
+// `body` padded to `width` with '*' as num_put pads a number: after it when
+// left-adjusted, after the sign and a "0x" when internal, else before it.
+std::string Padded(const std::string& body, std::streamsize width,
+                   std::ios_base::fmtflags adjust) {
+  const auto missing = static_cast<std::size_t>(
+      std::max<std::streamsize>(width - std::ssize(body), 0));
+  std::size_t split = 0;
+  if (adjust == std::ios_base::left) {
+    split = body.size();
+  } else if (adjust == std::ios_base::internal) {
+    split = body.starts_with("-0x") || body.starts_with("-0X") ? 3 : 1;
+  }
+  std::string padded(body, 0, split);
+  padded.append(missing, '*');
+  padded.append(body, split);
+  return padded;
+}
+
+// Under a locale that groups digits, a negative number in any base is '-'
+// and the text the stream writes for its magnitude, grouped and prefixed as
+// that positive number is, then padded under every adjustment, narrow and
+// wide.
+TEST_F(OutputTest, ANegativeNumberIsGroupedAsAPositiveOne) {
+  const std::locale grouping = GroupingLocale();
+  const auto hex = std::ios_base::hex;
+  const auto oct = std::ios_base::oct;
+  const auto showbase = std::ios_base::showbase;
+  const std::ios_base::fmtflags bases[] = {
+      hex,
+      hex | showbase,
+      hex | showbase | std::ios_base::uppercase,
+      oct,
+      oct | showbase,
+      std::ios_base::dec,
+  };
+  const std::ios_base::fmtflags adjustments[] = {
+      {}, std::ios_base::left, std::ios_base::right, std::ios_base::internal};
+  for (const std::ios_base::fmtflags base : bases) {
+    for (const std::ios_base::fmtflags adjust : adjustments) {
+      for (const std::streamsize width : {0, 16}) {
+        for (const std::int32_t number : {7, 4'096, 123'456, 1'000'000'000}) {
+          std::ostringstream positive;
+          positive.imbue(grouping);
+          positive.flags(base);
+          positive << '-' << long{number};
+          const std::string expected =
+              Padded(positive.str(), width, adjust).append(1, '|');
+          SCOPED_TRACE(::testing::Message()
+                       << "-" << number << " under " << std::hex
+                       << (base | adjust) << std::dec << ", width " << width
+                       << ": " << expected);
+          std::ostringstream out;
+          std::wostringstream wide;
+          out.imbue(grouping);
+          wide.imbue(grouping);
+          for (std::ios_base* stream :
+               std::initializer_list<std::ios_base*>{&out, &wide}) {
+            stream->flags(base | adjust);
+            stream->width(width);
+          }
+          out.fill('*');
+          wide.fill(L'*');
+          out << Integer(-number) << '|';
+          wide << Integer(-number) << L'|';
+          EXPECT_EQ(out.str(), expected);
+          EXPECT_EQ(wide.str(), Widen(expected));
+        }
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <locale>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -37,6 +38,28 @@ inline std::string Print(const Integer& value) {
 // `text`, plain ASCII, as a wide string.
 inline std::wstring Widen(std::string_view text) {
   return {text.begin(), text.end()};
+}
+
+// Digits grouped by three with `separator`, as many locales group them.
+template <typename CharT>
+class GroupsOfThree : public std::numpunct<CharT> {
+ public:
+  explicit GroupsOfThree(CharT separator) : separator_(separator) {}
+
+ protected:
+  CharT do_thousands_sep() const override { return separator_; }
+  std::string do_grouping() const override { return "\3"; }
+
+ private:
+  CharT separator_;
+};
+
+// The classic locale, but grouping by three with ',' on narrow and wide
+// streams.
+inline std::locale GroupingLocale() {
+  const std::locale narrow(std::locale::classic(),
+                           new GroupsOfThree<char>(','));
+  return {narrow, new GroupsOfThree<wchar_t>(L',')};
 }
 
 // What an operation should give: a value, with the flag left lowered, or a

@@ -43,6 +43,9 @@ struct FmtFormat {
     std::abort();
   }
 
+  // '}' is a fill like any other ("{:}<5}").
+  static constexpr bool kBraceFill = true;
+
   // A fill is one character: in UTF-8, as many units as its lead byte
   // says (C0..DF two, E0..EF three, F0..F7 four, any other byte one), the
   // units after the lead not checked; none where they and an alignment

@@ -56,6 +56,9 @@ struct StandardFormat {
 #endif
   }
 
+  // No fill is a brace.
+  static constexpr bool kBraceFill = false;
+
   // A fill is one code unit, whatever its value.
   template <typename Iterator>
   static constexpr std::size_t FillUnits(Iterator at, Iterator end) {

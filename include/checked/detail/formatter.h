@@ -228,8 +228,9 @@ Out WriteNan(Out out, const Field<Iterator>& field, std::size_t width) {
 // formatter (Number), its parse context (ParseContext, for a spec of this
 // formatter's own) and its iterator over the format string, and gives how
 // it throws its error (Error), how many code units a fill takes
-// (FillUnits), how it reads a nested width's argument id (ParseWidthId,
-// from past the '{') and how it takes that argument's value (Width).
+// (FillUnits) and whether '}' can be one (kBraceFill), how it reads a
+// nested width's argument id (ParseWidthId, from past the '{') and how it
+// takes that argument's value (Width).
 template <typename CharT, typename Library>
 class IntegerFormatter {
   using Number = typename Library::template Number<CharT>;
@@ -248,10 +249,13 @@ class IntegerFormatter {
     const auto fill_units = [end](Iterator at) {
       return Library::FillUnits(at, end);
     };
-    // An empty spec: written by to_chars.
-    plain_ =
-        begin == end || (*begin == CharT('}') &&
-                         !(fill_units(begin) == 1 && IsAlign(*(begin + 1))));
+    // An empty spec: written by to_chars. A '}' first ends the field, unless
+    // the library takes it as a fill ("{:}<5}" in {fmt}). std::format takes
+    // no '}' fill, and libc++ hands "{}<" over from its '}'.
+    plain_ = begin == end ||
+             (*begin == CharT('}') &&
+              !(Library::kBraceFill && fill_units(begin) == 1 &&
+                IsAlign(*(begin + 1))));
     return plain_ ? begin : ParseSpec(ctx);
   }
 
