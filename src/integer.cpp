@@ -240,9 +240,14 @@ struct EightDigits {
       letters = Within(bytes | (kOnes * 0x20), 'a', 'f');
       digits |= letters;
     }
+    // The bytes before the first other character, counted without a branch
+    // (the count varies from number to number): the top bit stands in for
+    // an other character in the last byte, and none at all adds one.
     const std::uint64_t others = ~digits & kHigh;
-    count =
-        others == 0 ? 8 : static_cast<unsigned>(std::countr_zero(others)) / 8;
+    count = static_cast<unsigned>(
+                std::countr_zero(others | (std::uint64_t{1} << 63))) /
+                8 +
+            (others == 0 ? 1U : 0U);
     if (count == 0) {
       return;
     }
@@ -270,14 +275,11 @@ template <typename Base>
   if constexpr (!std::is_same_v<Base, unsigned> &&
                 std::endian::native == std::endian::little) {
     if (in.last - at >= 8) {
+      // Fewer than eight digits leave `at` at a character that is none,
+      // where the loop below stops at once: no branch on the count.
       const EightDigits<Base::value> eight(at);
       taken = eight.value;
       at += eight.count;
-      if (eight.count < 8) {
-        in.position = at;
-        magnitude = taken;
-        return eight.count != 0;
-      }
     }
   }
   for (; at != in.last; ++at) {

@@ -14,6 +14,9 @@
 #define CHECKED_TEXT_H_
 
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -65,16 +68,54 @@ namespace detail {
 // "NAN" as a string, out of the way of to_string's common path.
 [[gnu::cold, gnu::noinline]] inline std::string NanString() { return "NAN"; }
 
+// The decimal digits of `number` as a string, written in place, two at a
+// time from the right. The string is made at its full size by a constant
+// count, which compilers fill with plain stores, then cut: std::to_string's
+// count-sized fill calls memset, whose masked store on AVX-512 machines
+// delays the loads of whatever lies in the 64 bytes after the text.
+inline std::string DecimalString(std::int32_t number) {
+  static constexpr char kPairs[] =
+      "000102030405060708091011121314151617181920212223242526272829"
+      "303132333435363738394041424344454647484950515253545556575859"
+      "606162636465666768697071727374757677787980818283848586878889"
+      "90919293949596979899";
+  const bool negative = number < 0;
+  std::uint32_t magnitude = negative ? 0U - static_cast<std::uint32_t>(number)
+                                     : static_cast<std::uint32_t>(number);
+  // Independent compares, not a chain of divisions.
+  const std::size_t size =
+      std::size_t{1} + (negative ? 1U : 0U) + (magnitude >= 10 ? 1U : 0U) +
+      (magnitude >= 100 ? 1U : 0U) + (magnitude >= 1'000 ? 1U : 0U) +
+      (magnitude >= 10'000 ? 1U : 0U) + (magnitude >= 100'000 ? 1U : 0U) +
+      (magnitude >= 1'000'000 ? 1U : 0U) +
+      (magnitude >= 10'000'000 ? 1U : 0U) +
+      (magnitude >= 100'000'000 ? 1U : 0U) +
+      (magnitude >= 1'000'000'000 ? 1U : 0U);
+  std::string text(11, '-');  // "-2147483648" at most.
+  char* at = text.data() + size;
+  for (; magnitude >= 100; magnitude /= 100) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (magnitude % 100), 2);
+  }
+  if (magnitude >= 10) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * magnitude, 2);
+  } else {
+    *--at = static_cast<char>('0' + magnitude);
+  }
+  text.resize(size);
+  return text;
+}
+
 }  // namespace detail
 
 // The display rule as a string, as operator<< writes with default formatting.
-// Inline, as std::to_string is, whose code writes the value, so that it costs
-// what that costs.
+// Inline, as std::to_string is, so that it costs what that costs.
 inline std::string to_string(const Integer& value) {
   if (detail::TakeNan()) [[unlikely]] {
     return detail::NanString();
   }
-  return std::to_string(value.value());
+  return detail::DecimalString(value.value());
 }
 
 }  // namespace checked
