@@ -1,11 +1,13 @@
 // Copyright 2026 The checked developers
 // SPDX-License-Identifier: BSL-1.0
 
-// Feeds arbitrary format specs and width arguments to {fmt}'s formatter for
-// Integer and checks it against {fmt}'s own int: the same text, or both
-// refused. With the flag raised, the Integer must be refused exactly where
-// int is, and otherwise give "NAN" as {fmt} formats that string under the
-// spec's fill, alignment and width, and lower the flag.
+// Feeds arbitrary format specs and width arguments to the formatters for
+// Integer, {fmt}'s and, where the standard library has <format>,
+// std::format's, and checks each against the same library's own int: the
+// same text, or both refused. With the flag raised, the Integer must be
+// refused exactly where int is, and otherwise give "NAN" as the library
+// formats that string under the spec's fill, alignment and width, and lower
+// the flag.
 //
 // The input: a byte of choices, 16 bytes of the width argument, 4 of the
 // value, then the spec. A raw spec is taken as it is; a built one is four
@@ -13,9 +15,15 @@
 // none); flags, kept to "+- #0"; a width, literal or nested; and the rest,
 // without digits, which would be a width.
 // Only the alignment piece holds '<', '>' or '^', so that the fill and
-// alignment read in the spec are those read in the string's spec.
+// alignment read in the spec are those read in the string's spec. A bare
+// format is a field without a spec, "{}" or "{0}", and the raw bytes after
+// it as the rest of the format string ("{}<", "{0}>{0}").
 
 #include <fmt/format.h>
+
+#if defined(CHECKED_FUZZ_STD_FORMAT)
+#include <format>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -24,10 +32,14 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
-#include "checked/integer.h"
 #include "checked/fmt.h"
+#include "checked/integer.h"
+#if defined(CHECKED_FUZZ_STD_FORMAT)
+#include "checked/format.h"
+#endif
 
 namespace {
 
@@ -43,24 +55,42 @@ __extension__ using UInt128 = unsigned __int128;
 
 constexpr const char* kRefused = "(refused)";
 
+// The two libraries: how each formats a run-time format string, and the
+// error it throws.
+struct Fmt {
+  using Error = fmt::format_error;
+  template <typename... Arguments>
+  static std::string Format(const std::string& format,
+                            const Arguments&... arguments) {
+    return fmt::vformat(format, fmt::make_format_args(arguments...));
+  }
+};
+
+#if defined(CHECKED_FUZZ_STD_FORMAT)
+struct Standard {
+  using Error = std::format_error;
+  template <typename... Arguments>
+  static std::string Format(const std::string& format,
+                            const Arguments&... arguments) {
+    return std::vformat(format, std::make_format_args(arguments...));
+  }
+};
+#endif
+
 // What formatting `first`, then the width argument, under `format` gives.
-template <typename First>
+template <typename Library, typename First>
 std::string Format(const std::string& format, const First& first, unsigned kind,
                    UInt128 bits) {
-  const auto run = [&](const auto& second) {
+  const auto run = [&](const auto&... arguments) {
     try {
-      return fmt::vformat(format, fmt::make_format_args(first, second));
-    } catch (const fmt::format_error&) {
+      return Library::Format(format, first, arguments...);
+    } catch (const typename Library::Error&) {
       return std::string(kRefused);
     }
   };
   switch (kind % 12) {
     case 0:
-      try {
-        return fmt::vformat(format, fmt::make_format_args(first));
-      } catch (const fmt::format_error&) {
-        return kRefused;
-      }
+      return run();
     case 1:
       return run(static_cast<int>(static_cast<std::uint32_t>(bits)));
     case 2:
@@ -82,8 +112,12 @@ std::string Format(const std::string& format, const First& first, unsigned kind,
     case 10:
       return run("5");
     default:
-      return run(
-          fmt::arg("w", static_cast<int>(static_cast<std::uint32_t>(bits))));
+      if constexpr (std::is_same_v<Library, Fmt>) {
+        return run(
+            fmt::arg("w", static_cast<int>(static_cast<std::uint32_t>(bits))));
+      } else {
+        return run(static_cast<short>(bits));
+      }
   }
 }
 
@@ -141,6 +175,39 @@ std::string Only(std::string_view piece, Keep keep) {
 bool IsAlign(char c) { return c == '<' || c == '>' || c == '^'; }
 
 }  // namespace
+
+// Checks one format string with `Library`: an Integer as its int, or, with
+// the flag raised, refused exactly where int is, lowering the flag, and
+// "NAN" as the string "NAN" under `nan_format` (if not empty).
+template <typename Library>
+void Check(const std::string& format, const std::string& nan_format,
+           std::int32_t value, unsigned kind, UInt128 bits, bool nan_mode) {
+  if (!nan_mode) {
+    checked::nan = false;
+    const std::string text =
+        Format<Library>(format, checked::Integer(value), kind, bits);
+    Require(!checked::nan, "the flag stays lowered", format);
+    Require(text == Format<Library>(format, value, kind, bits),
+            "an Integer is formatted as its int", format);
+    return;
+  }
+  checked::nan = true;
+  const std::string text =
+      Format<Library>(format, checked::Integer(1), kind, bits);
+  const std::string as_int = Format<Library>(format, 1, kind, bits);
+  Require((text == kRefused) == (as_int == kRefused),
+          "a NaN result is refused exactly where int is", format);
+  if (text != kRefused) {
+    Require(!checked::nan, "the output lowers the flag", format);
+    if (!nan_format.empty()) {
+      const std::string expected = Format<Library>(
+          nan_format, std::string_view("NAN"), kind, bits);
+      Require(expected == kRefused || text == expected,
+              "NAN takes the fill, alignment and width", format);
+    }
+  }
+  checked::nan = false;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
@@ -213,36 +280,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       nan_spec = (fill_align.empty() ? ">" : fill_align) + width;
     }
   }
-  const std::string format = outer + spec + "}";
-  // The Integer is no width, which an int is: "{0}" would compare the two
-  // as widths.
-  if (Long(format, kind, bits) || spec.find("{0}") != std::string::npos) {
+  const bool bare = (choices & 0x80U) != 0;
+  const std::string format =
+      bare ? std::string(outer[1] == '0' ? "{0}" : "{}") + bytes
+           : outer + spec + "}";
+  // The Integer is no width, which an int is: "{0}" in a spec would compare
+  // the two as widths.
+  const std::string_view tail = bare ? rest : spec;
+  const std::size_t colon = bare ? tail.find(':') : 0;
+  if (Long(format, kind, bits) ||
+      (colon != std::string_view::npos &&
+       tail.find("{0}", colon) != std::string_view::npos)) {
     return 0;
   }
-
-  if (!nan_mode) {
-    checked::nan = false;
-    const std::string text =
-        Format(format, checked::Integer(value), kind, bits);
-    Require(!checked::nan, "the flag stays lowered", format);
-    Require(text == Format(format, value, kind, bits),
-            "an Integer is formatted as its int", format);
-    return 0;
+  const std::string nan_format =
+      bare || nan_spec.empty() ? std::string() : outer + nan_spec + "}";
+  Check<Fmt>(format, nan_format, value, kind, bits, nan_mode);
+#if defined(CHECKED_FUZZ_STD_FORMAT)
+  // libc++ 16 refuses "{:}<" for an int, reading a '}' fill, where the
+  // standard ends the spec at the '}'; an Integer's parse sees the same text
+  // for "{}<", which every library takes, and takes both as int takes "{}<".
+  const bool brace_fill = !bare && spec.size() > 1 && spec[0] == '}' &&
+                          IsAlign(spec[1]);
+  if (!brace_fill) {
+    Check<Standard>(format, nan_format, value, kind, bits, nan_mode);
   }
-  checked::nan = true;
-  const std::string text = Format(format, checked::Integer(1), kind, bits);
-  const std::string as_int = Format(format, 1, kind, bits);
-  Require((text == kRefused) == (as_int == kRefused),
-          "a NaN result is refused exactly where int is", format);
-  if (text != kRefused) {
-    Require(!checked::nan, "the output lowers the flag", format);
-    if (!nan_spec.empty()) {
-      const std::string expected =
-          Format(outer + nan_spec + "}", std::string_view("NAN"), kind, bits);
-      Require(expected == kRefused || text == expected,
-              "NAN takes the fill, alignment and width", format);
-    }
-  }
-  checked::nan = false;
+#endif
   return 0;
 }
