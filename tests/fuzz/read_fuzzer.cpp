@@ -8,15 +8,18 @@
 // taken, the range rule, and a failed stream that stays failed and stores
 // nothing. from_chars, at the first character after the white space, must
 // read the same; from_chars in a base taken from the second byte must read
-// what std::from_chars reads.
+// what std::from_chars reads. Under a locale that groups digits (a bit of the
+// first byte), every read must be libstdc++'s `>> long`'s.
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <ios>
 #include <iostream>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -135,6 +138,69 @@ Expected Predict(const std::string& text, std::size_t position,
   return expected;
 }
 
+#if defined(__GLIBCXX__)
+// Digits grouped by three with ','.
+class GroupsOfThree : public std::numpunct<char> {
+ protected:
+  char do_thousands_sep() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+// Reads `text` read after read under a locale that groups digits, with or
+// without skipws, into an Integer and, on a stream of its own, into a long
+// (the base by prefix being no basefield there): the same state and the
+// same characters taken each time, and the long's value under the range
+// rule, until a read fails or one overflows the long, which the Integer
+// reads whole.
+void CheckGroupedAgainstLong(const std::string& text,
+                             std::ios_base::fmtflags basefield, bool skipws) {
+  static const std::locale grouping(std::locale::classic(), new GroupsOfThree);
+  std::istringstream in(text);
+  std::istringstream as_long(text);
+  in.imbue(grouping);
+  as_long.imbue(grouping);
+  in.setf(basefield, std::ios_base::basefield);
+  as_long.setf(basefield == std::ios_base::dec ? std::ios_base::fmtflags{}
+                                               : basefield,
+               std::ios_base::basefield);
+  if (!skipws) {
+    in >> std::noskipws;
+    as_long >> std::noskipws;
+  }
+  while (in.good()) {
+    // 7 in both before each read: where nothing is stored, both keep it.
+    checked::Integer value(7);
+    long number = 7;
+    const std::streamoff start = in.tellg();
+    checked::nan = false;
+    in >> value;
+    as_long >> number;
+    const std::ios_base::iostate read_state = in.rdstate();
+    in.clear();
+    const std::streamoff taken = std::streamoff(in.tellg()) - start;
+    in.setstate(read_state);
+    if (taken > 15 || number == LONG_MAX || number == LONG_MIN) {
+      // Maybe beyond long, where libstdc++ gives up (and counts no digits
+      // toward a group), and the Integer reads on, as far as the digits go.
+      break;
+    }
+    const bool outside = number > 1'000'000'000 || number < -1'000'000'000;
+    Require(value.value() ==
+                    (outside ? 1 : static_cast<std::int32_t>(number)) &&
+                checked::nan == outside,
+            "grouped: the long's value under the range rule");
+    const std::ios_base::iostate state = in.rdstate();
+    Require(state == as_long.rdstate(), "grouped: the long's state");
+    in.clear();
+    as_long.clear();
+    Require(in.tellg() == as_long.tellg(), "grouped: the long's characters");
+    if (state != std::ios_base::goodbit) {
+      break;
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -150,6 +216,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                           : basefield == std::ios_base::oct ? 8
                                                             : 0;
   const int base = size > 1 ? data[1] % 40 : 10;
+#if defined(__GLIBCXX__)
+  if (size > 0 && (data[0] & 4U) != 0) {
+    CheckGroupedAgainstLong(text, basefield, (data[0] & 8U) == 0);
+    return 0;
+  }
+#endif
 
   checked::Integer value(7);
   std::size_t position = 0;
