@@ -207,6 +207,12 @@ struct TextSource {
     ++position;
     return peek();
   }
+  // Past one character if `past` (a sign, either way as often), without a
+  // branch.
+  Char AdvanceIf(bool past) {
+    position += past ? 1 : 0;
+    return peek();
+  }
 };
 
 // Eight characters at once, for a constant base of 8, 10 or 16 on a
@@ -241,13 +247,14 @@ struct EightDigits {
       digits |= letters;
     }
     // The bytes before the first other character, counted without a branch
-    // (the count varies from number to number): the top bit stands in for
-    // an other character in the last byte, and none at all adds one.
-    const std::uint64_t others = ~digits & kHigh;
-    count = static_cast<unsigned>(
-                std::countr_zero(others | (std::uint64_t{1} << 63))) /
-                8 +
-            (others == 0 ? 1U : 0U);
+    // (the count varies from number to number): each other character marks
+    // the low bit of its byte, and bit 63 stands for none at all, so that
+    // (zeros + 1) / 8 counts k for byte k and 8 for none.
+    const std::uint64_t others = (~digits & kHigh) >> 7;
+    count = (static_cast<unsigned>(
+                 std::countr_zero(others | (std::uint64_t{1} << 63))) +
+             1) /
+            8;
     if (count == 0) {
       return;
     }
@@ -312,9 +319,7 @@ template <typename Source>
 Reading Read(Source& in, Radix radix) {
   auto c = in.peek();
   const bool negative = c == '-';
-  if (negative || c == '+') {
-    c = in.advance();
-  }
+  c = in.AdvanceIf(negative || c == '+');
   std::uint64_t magnitude = 0;
   bool number = false;
   if (radix == Radix::kOctal) {
@@ -344,9 +349,7 @@ template <typename Source, typename Base>
 Reading ReadInBase(Source& in, Base base) {
   auto c = in.peek();
   const bool negative = c == '-';
-  if (negative) {
-    c = in.advance();
-  }
+  c = in.AdvanceIf(negative);
   std::uint64_t magnitude = 0;
   const bool number = TakeDigits(in, c, base, magnitude);
   const auto size = static_cast<std::int64_t>(magnitude);
@@ -362,6 +365,7 @@ struct BufferSource {
 
   [[nodiscard]] Char peek() const { return buffer.sgetc(); }
   Char advance() { return buffer.snextc(); }
+  Char AdvanceIf(bool past) { return past ? advance() : peek(); }
   [[nodiscard]] static bool AtEnd(Char c) {
     return Traits::eq_int_type(c, Traits::eof());
   }

@@ -82,7 +82,7 @@ template <typename CharT>
 class GroupsOfThree : public std::numpunct<CharT> {
  protected:
   CharT do_thousands_sep() const override { return CharT(','); }
-  std::string do_grouping() const override { return "\3"; }
+  [[nodiscard]] std::string do_grouping() const override { return "\3"; }
 };
 
 // Writes negative Integers in every base, with every adjustment, showbase,

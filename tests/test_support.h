@@ -48,7 +48,7 @@ class GroupsOfThree : public std::numpunct<CharT> {
 
  protected:
   CharT do_thousands_sep() const override { return separator_; }
-  std::string do_grouping() const override { return "\3"; }
+  [[nodiscard]] std::string do_grouping() const override { return "\3"; }
 
  private:
   CharT separator_;

@@ -95,11 +95,11 @@ inline std::string DecimalString(std::int32_t number) {
   char* at = text.data() + size;
   for (; magnitude >= 100; magnitude /= 100) {
     at -= 2;
-    std::memcpy(at, kPairs + 2 * (magnitude % 100), 2);
+    std::memcpy(at, kPairs + std::size_t{2} * (magnitude % 100), 2);
   }
   if (magnitude >= 10) {
     at -= 2;
-    std::memcpy(at, kPairs + 2 * magnitude, 2);
+    std::memcpy(at, kPairs + std::size_t{2} * magnitude, 2);
   } else {
     *--at = static_cast<char>('0' + magnitude);
   }

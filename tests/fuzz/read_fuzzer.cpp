@@ -143,7 +143,7 @@ Expected Predict(const std::string& text, std::size_t position,
 class GroupsOfThree : public std::numpunct<char> {
  protected:
   char do_thousands_sep() const override { return ','; }
-  std::string do_grouping() const override { return "\3"; }
+  [[nodiscard]] std::string do_grouping() const override { return "\3"; }
 };
 
 // Reads `text` read after read under a locale that groups digits, with or
