@@ -12,8 +12,8 @@
 #include <cstring>
 #include <ios>
 #include <istream>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <locale>
 #include <ostream>
 #include <streambuf>
