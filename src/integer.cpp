@@ -389,7 +389,8 @@ struct Grouping {
   // The grouping of `locale`, or none (empty sizes) where it does not group.
   static Grouping Of(const std::locale& locale) {
     Grouping grouping;
-    if (locale == std::locale::classic()) {
+    static const std::locale classic = std::locale::classic();
+    if (locale == classic) {
       return grouping;
     }
     const auto& punctuation = std::use_facet<std::numpunct<CharT> >(locale);
