@@ -4,7 +4,9 @@
 
 """Runs the acceptance driver as a user does and compares whole transcripts.
 
-The driver's path comes in the environment variable DRIVER.
+The driver's path comes in the environment variable DRIVER. Arguments before
+a "--" are a command that runs it (an emulator, for a driver built for another
+machine); those after it are unittest's.
 
 tests/transcripts/console.txt is the screen of a run at a terminal, with
 CONSOLE_INPUT typed at the three prompts. Through a pipe nothing is echoed, so
@@ -19,11 +21,18 @@ import resource
 import select
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
-DRIVER = os.environ["DRIVER"]
+if "--" in sys.argv:
+    SEPARATOR = sys.argv.index("--")
+    RUNNER = sys.argv[1:SEPARATOR]
+    UNITTEST_ARGV = [sys.argv[0], *sys.argv[SEPARATOR + 1:]]
+else:
+    RUNNER, UNITTEST_ARGV = [], sys.argv
+DRIVER = [*RUNNER, os.environ["DRIVER"]]
 CONSOLE = (pathlib.Path(__file__).parent / "transcripts" /
            "console.txt").read_text()
 CONSOLE_INPUT = ("7", "2000000000", "-2000000000")
@@ -109,7 +118,7 @@ class PipeTranscriptTest(unittest.TestCase):
     def test_scenarios(self):
         for name, typed, shown in self.SCENARIOS:
             with self.subTest(name):
-                run = subprocess.run([DRIVER], input=typed.encode(),
+                run = subprocess.run(DRIVER, input=typed.encode(),
                                      capture_output=True, timeout=TIMEOUT,
                                      check=False)
                 self.assertEqual(run.stdout.decode(), pipe_output(shown))
@@ -117,7 +126,8 @@ class PipeTranscriptTest(unittest.TestCase):
                 self.assertEqual(run.returncode, 0)
 
     def test_closed_input(self):
-        run = subprocess.run(["/bin/sh", "-c", 'exec "$0" <&-', DRIVER],
+        run = subprocess.run(["/bin/sh", "-c", 'exec "$@" <&-', "sh",
+                              *DRIVER],
                              capture_output=True, timeout=TIMEOUT, check=False)
         self.assertEqual(run.stdout.decode(), pipe_output(("0", "3", "3")))
         self.assertEqual(run.stderr, b"")
@@ -128,7 +138,7 @@ class OutputFailureTest(unittest.TestCase):
     """Output that cannot be written is reported, never taken for success."""
 
     def assert_reported(self, error, stdout, **options):
-        run = subprocess.run([DRIVER], input=TYPED, stdout=stdout,
+        run = subprocess.run(DRIVER, input=TYPED, stdout=stdout,
                              stderr=subprocess.PIPE, timeout=TIMEOUT,
                              check=False, **options)
         self.assertEqual(run.stderr.decode(),
@@ -170,7 +180,7 @@ class OutputFailureTest(unittest.TestCase):
                 preexec_fn=lambda: signal.signal(signal.SIGPIPE,
                                                  signal.SIG_IGN))
             # With SIGPIPE at its default, the signal ends the driver.
-            run = subprocess.run([DRIVER], input=TYPED, stdout=writer,
+            run = subprocess.run(DRIVER, input=TYPED, stdout=writer,
                                  timeout=TIMEOUT, check=False)
             self.assertEqual(run.returncode, -signal.SIGPIPE)
         finally:
@@ -181,7 +191,7 @@ class OutputFailureTest(unittest.TestCase):
 def started(**options):
     """The driver, running; killed on the way out if it has not ended, so a
     failing test fails at once instead of waiting on a driver that waits."""
-    driver = subprocess.Popen([DRIVER], **options)
+    driver = subprocess.Popen(DRIVER, **options)
     try:
         yield driver
     finally:
@@ -232,4 +242,4 @@ class ConsoleTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    unittest.main(argv=UNITTEST_ARGV)
