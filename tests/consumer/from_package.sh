@@ -90,8 +90,10 @@ holds_exactly "$work/dev.txt" "${headers[@]/#/usr/include/checked/}" \
 # shellcheck disable=SC2046
 holds_exactly "$work/driver.txt" usr/bin/integer-driver \
   usr/share/man/man1/integer-driver.1.gz $(docs integer-driver)
-holds_exactly "$work/tgz.txt" bin/integer-driver "include/checked/*.h" \
+# The first pattern that matches a name takes it, and * matches a slash.
+holds_exactly "$work/tgz.txt" bin/integer-driver \
   "include/checked/detail/*.h" "include/checked/compat/integer/*.h" \
+  "include/checked/*.h" \
   "lib/*/libchecked-integer.so*" "lib/*/cmake/checked/*.cmake" \
   "lib/*/pkgconfig/checked.pc" share/man/man1/integer-driver.1 \
   share/doc/checked/LICENSE
