@@ -15,11 +15,17 @@ set(CMAKE_CXX_COMPILER ${CHECKED_CROSS_TRIPLET}-g++)
 # architecture, as {fmt}'s and Boost's do when used header-only.
 set(CMAKE_LIBRARY_ARCHITECTURE ${CHECKED_CROSS_TRIPLET})
 
-# The dynamic loader and the C and C++ runtimes come from one place: where
-# Debian's multiarch packages of that architecture are installed (Highway's
-# pulls them in), theirs, found at their own paths; otherwise the cross
-# compiler's own tree. A loader of one with the libraries of the other fails.
-if(EXISTS /usr/lib/${CHECKED_CROSS_TRIPLET}/libstdc++.so.6)
+# The dynamic loader and the C and C++ run-time libraries come from one
+# place, as a loader of one C library with the other's fails: where Debian's
+# multiarch C library of that architecture is installed (libc6:arm64 and its
+# kin), that, found at its own paths; otherwise the cross compiler's own tree.
+set(checked_multiarch /usr/lib/${CHECKED_CROSS_TRIPLET})
+if(EXISTS ${checked_multiarch}/libc.so.6)
+  if(NOT EXISTS ${checked_multiarch}/libstdc++.so.6)
+    message(FATAL_ERROR
+            "${checked_multiarch} has the C library but not the C++ one: "
+            "install libstdc++6 for that architecture (.ci/cross does)")
+  endif()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CHECKED_CROSS_QEMU})
 else()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CHECKED_CROSS_QEMU} -L
