@@ -300,8 +300,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // libc++ 16 refuses "{:}<" for an int, reading a '}' fill, where the
   // standard ends the spec at the '}'; an Integer's parse sees the same text
   // for "{}<", which every library takes, and takes both as int takes "{}<".
-  const bool brace_fill = !bare && spec.size() > 1 && spec[0] == '}' &&
-                          IsAlign(spec[1]);
+  // Such a field may stand anywhere: first, or in the text after a bare one.
+  bool brace_fill = false;
+  for (std::size_t at = format.find(":}"); at != std::string::npos;
+       at = format.find(":}", at + 1)) {
+    brace_fill = brace_fill || (at + 2 < format.size() && IsAlign(format[at + 2]));
+  }
   if (!brace_fill) {
     Check<Standard>(format, nan_format, value, kind, bits, nan_mode);
   }
