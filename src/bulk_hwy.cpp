@@ -463,18 +463,13 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   return total;
 }
 // The products of the values of two vectors of words, each checked as
-// operator* checks it (a failing one is 1), in 64-bit lanes; all ones in
-// `failures` where one failed, and each product's size in `sizes`.
-HWY_INLINE hn::Vec<DW> Products(V a, V b, hn::Vec<DW>& failures,
-                                hn::Vec<DW>& sizes) {
+// operator* checks it (a failing one is 1), in 64-bit lanes; `failures` gets
+// the lanes where one failed.
+HWY_INLINE hn::Vec<DW> Products(V a, V b, hn::Mask<DW>& failures) {
   const DW dw;
   const auto product = hn::MulEven(a, b);
-  // |a b| as the product of the sizes: no 64-bit Abs, which few targets
-  // have.
-  const auto size = hn::MulEven(hn::Abs(a), hn::Abs(b));
-  const auto fails = hn::Gt(size, hn::Set(dw, std::int64_t{kNarrowLimit}));
-  failures = hn::Or(failures, hn::VecFromMask(dw, fails));
-  sizes = hn::IfThenElse(fails, hn::Set(dw, 1), size);
+  const auto fails = Beyond(dw, product, kNarrowLimit);
+  failures = hn::Or(failures, fails);
   return hn::IfThenElse(fails, hn::Set(dw, 1), product);
 }
 
@@ -484,11 +479,10 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
   const DW dw;
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t block = kBoundBlock * lanes;
-  auto product_failures = hn::Zero(dw);
+  auto product_failures = hn::FirstN(dw, 0);
   std::uint32_t failures = 0;
   std::int32_t total = 0;
   int skip = 0;
-  int replacing = 0;
   std::size_t at = 0;
   while (count - at >= lanes) {
     const Integer* const l = left + at;
@@ -496,54 +490,47 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     const std::int32_t* const lw = Words(l);
     const std::int32_t* const rw = Words(r);
     const std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
-    if (vectors == kBoundBlock && skip == 0 && replacing == 0) {
-      // Every product within room / block of zero: none fails, and no
-      // partial sum leaves the range.
+    if (vectors == kBoundBlock && skip == 0) {
+      // Every checked product (a failing one is 1, in the same pass) within
+      // room / block of zero: no partial sum leaves the range. Both tests
+      // as unsigned maxima of the products shifted by their limit, compared
+      // once a block.
       const std::int64_t bound =
           std::min<std::int64_t>((kRange - (total < 0 ? -total : total)) /
                                      static_cast<std::int64_t>(block),
                                  kNarrowLimit);
+      const hn::RebindToUnsigned<DW> du64;
+      const auto narrow = hn::Set(du64, std::uint64_t{kNarrowLimit});
+      const auto twice_narrow = hn::Add(narrow, narrow);
+      const auto room = hn::Set(du64, static_cast<std::uint64_t>(bound));
       auto sums = hn::Zero(dw);
       auto sums1 = hn::Zero(dw);
-      auto beyond = hn::Zero(dw);
-      for (std::size_t k = 0; k < 2 * kBoundBlock; k += 2) {
+      auto fails = hn::Zero(du64);
+      auto sizes = hn::Zero(du64);
+      // a b + limit as unsigned: beyond the limit when above 2 limit.
+      const auto shifted = [&](hn::Vec<DW> v, hn::Vec<decltype(du64)> by) {
+        return hn::Add(hn::BitCast(du64, v), by);
+      };
+      const auto step = [&](std::size_t k, hn::Vec<DW>& into) {
         const auto p = hn::MulEven(hn::LoadU(d, lw + k * lanes),
                                    hn::LoadU(d, rw + k * lanes));
-        const auto q = hn::MulEven(hn::LoadU(d, lw + (k + 1) * lanes),
-                                   hn::LoadU(d, rw + (k + 1) * lanes));
-        beyond =
-            hn::Or(beyond, hn::Or(hn::VecFromMask(dw, Beyond(dw, p, bound)),
-                                  hn::VecFromMask(dw, Beyond(dw, q, bound))));
-        sums = hn::Add(sums, p);
-        sums1 = hn::Add(sums1, q);
+        const auto biased = shifted(p, narrow);
+        fails = hn::Max(fails, biased);
+        const auto kept =
+            hn::IfThenElse(hn::RebindMask(dw, hn::Gt(biased, twice_narrow)),
+                           hn::Set(dw, 1), p);
+        sizes = hn::Max(sizes, shifted(kept, room));
+        into = hn::Add(into, kept);
+      };
+      for (std::size_t k = 0; k < 2 * kBoundBlock; k += 2) {
+        step(k, sums);
+        step(k + 1, sums1);
       }
-      if (hn::AllFalse(dw, hn::MaskFromVec(beyond))) [[likely]] {
+      const auto failing = hn::Gt(fails, twice_narrow);
+      product_failures = hn::Or(product_failures, hn::RebindMask(dw, failing));
+      if (hn::AllFalse(du64, hn::Gt(sizes, hn::Add(room, room)))) [[likely]] {
         total += static_cast<std::int32_t>(
             hn::GetLane(hn::SumOfLanes(dw, hn::Add(sums, sums1))));
-        at += block;
-        continue;
-      }
-      // Large or failing products: the next few blocks replace failing
-      // products by 1 and bound the sum of the sizes, in one pass.
-      replacing = kSkipAfterFailure;
-    } else if (replacing > 0) {
-      --replacing;
-    }
-    if (vectors == kBoundBlock && skip == 0) {
-      auto sums = hn::Zero(dw);
-      auto sizes = hn::Zero(dw);
-      for (std::size_t k = 0; k < 2 * kBoundBlock; ++k) {
-        auto size = hn::Zero(dw);
-        sums = hn::Add(sums, Products(hn::LoadU(d, lw + k * lanes),
-                                      hn::LoadU(d, rw + k * lanes),
-                                      product_failures, size));
-        sizes = hn::Add(sizes, size);
-      }
-      const auto bound =
-          static_cast<std::uint64_t>(hn::GetLane(hn::SumOfLanes(dw, sizes)));
-      if (Bounded(total, bound)) [[likely]] {
-        total +=
-            static_cast<std::int32_t>(hn::GetLane(hn::SumOfLanes(dw, sums)));
         at += block;
         continue;
       }
@@ -554,14 +541,13 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     total = Prefixed(
         vectors, total, failures,
         [&](std::size_t from) {
-          auto unused = hn::Zero(dw);
-          const auto low = hn::BitCast(d, Products(hn::LoadU(d, lw + 2 * from),
-                                                   hn::LoadU(d, rw + 2 * from),
-                                                   product_failures, unused));
-          const auto high =
-              hn::BitCast(d, Products(hn::LoadU(d, lw + 2 * from + lanes),
-                                      hn::LoadU(d, rw + 2 * from + lanes),
-                                      product_failures, unused));
+          const auto low = hn::BitCast(
+              d, Products(hn::LoadU(d, lw + 2 * from),
+                          hn::LoadU(d, rw + 2 * from), product_failures));
+          const auto high = hn::BitCast(
+              d, Products(hn::LoadU(d, lw + 2 * from + lanes),
+                          hn::LoadU(d, rw + 2 * from + lanes),
+                          product_failures));
           // Each product's low half: every product is within the narrow
           // limit now, so that is the product.
           if constexpr (kLittleEndian) {
@@ -576,8 +562,7 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     at += vectors * lanes;
   }
   total = DotLoop(left + at, right + at, count - at, total, failures);
-  failed = failed || failures != 0 ||
-           !hn::AllFalse(dw, hn::MaskFromVec(product_failures));
+  failed = failed || failures != 0 || !hn::AllFalse(dw, product_failures);
   return total;
 }
 
