@@ -357,17 +357,21 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
   const auto last =
       hn::IndicesFromVec(d, hn::Set(d, static_cast<std::int32_t>(lanes - 1)));
   const V iota = hn::Iota(d, 0);
-  // The running total in every lane.
-  V total = hn::Set(d, from);
+  const hn::RebindToUnsigned<D> du;
+  const auto top = hn::Set(du, static_cast<std::uint32_t>(2 * kRange));
+  // The running total plus kRange in every lane, so that a partial sum
+  // (plus kRange) lies beyond the range when above 2 kRange as unsigned.
+  V total = hn::Set(d, from + kRange);
   for (std::size_t at = 0; at < vectors * lanes; at += lanes) {
     const V sums = PrefixSums(d, terms(at));
-    V partial = hn::Add(total, sums);
-    auto outside = Outside(d, partial);
-    if (hn::AllFalse(d, outside)) [[likely]] {
+    const V shifted = hn::Add(total, sums);
+    if (hn::AllFalse(du, hn::Gt(hn::BitCast(du, shifted), top))) [[likely]] {
       // The vector's own total, broadcast off the chain of totals.
       total = hn::Add(total, hn::TableLookupLanes(sums, last));
       continue;
     }
+    V partial = hn::Sub(shifted, hn::Set(d, kRange));
+    auto outside = Outside(d, partial);
     failures = 1;
     bool settled = false;
     for (int tries = 0; tries < kFailuresInLanes && !settled; ++tries) {
@@ -390,9 +394,9 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
         settled = true;
       }
     }
-    total = hn::TableLookupLanes(partial, last);
+    total = hn::Add(hn::TableLookupLanes(partial, last), hn::Set(d, kRange));
   }
-  return hn::GetLane(total);
+  return hn::GetLane(total) - kRange;
 }
 
 // Whether a block whose terms are at most `largest` in size, `count` of them,
