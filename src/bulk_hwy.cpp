@@ -297,8 +297,9 @@ bool Divide(const Integer* left, const Integer* right, Integer* out,
 
 static_assert(kBoundBlock % 2 == 0, "the bound test runs two chains");
 
-// Blocks that skip the bound test after one fails it.
-constexpr int kSkipAfterFailure = 8;
+// Blocks that skip the bound test after one fails it: the prefix test takes
+// them with it, in one run.
+constexpr std::size_t kSkipAfterFailure = 8;
 
 // v with each lane moved `shift` lanes up, zeros below.
 HWY_INLINE V ShiftUp(D d, V v, std::size_t shift) {
@@ -415,13 +416,12 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   const std::int32_t* const words = Words(values);
   std::uint32_t failures = 0;
   std::int32_t total = 0;
-  int skip = 0;
   std::size_t at = 0;
   while (count - at >= lanes) {
     const Integer* const here = values + at;
     const std::int32_t* const w = words + 2 * at;
-    const std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
-    if (vectors == kBoundBlock && skip == 0) {
+    std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
+    if (vectors == kBoundBlock) {
       // Two vectors of words hold a vector of terms; two chains of each.
       auto sums = hn::Zero(du);
       auto largest = hn::Zero(du);
@@ -447,9 +447,8 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
         at += block;
         continue;
       }
-      skip = kSkipAfterFailure;
-    } else if (skip > 0) {
-      --skip;
+      vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
+                         (count - at) / lanes);
     }
     total = Prefixed(
         vectors, total, failures,
@@ -486,15 +485,14 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
   auto product_failures = hn::FirstN(dw, 0);
   std::uint32_t failures = 0;
   std::int32_t total = 0;
-  int skip = 0;
   std::size_t at = 0;
   while (count - at >= lanes) {
     const Integer* const l = left + at;
     const Integer* const r = right + at;
     const std::int32_t* const lw = Words(l);
     const std::int32_t* const rw = Words(r);
-    const std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
-    if (vectors == kBoundBlock && skip == 0) {
+    std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
+    if (vectors == kBoundBlock) {
       // Every checked product (a failing one is 1, in the same pass) within
       // room / block of zero: no partial sum leaves the range. Both tests
       // as unsigned maxima of the products shifted by their limit, compared
@@ -538,9 +536,8 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
         at += block;
         continue;
       }
-      skip = kSkipAfterFailure;
-    } else if (skip > 0) {
-      --skip;
+      vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
+                         (count - at) / lanes);
     }
     total = Prefixed(
         vectors, total, failures,
