@@ -494,43 +494,38 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
     if (vectors == kBoundBlock) {
       // Every checked product (a failing one is 1, in the same pass) within
-      // room / block of zero: no partial sum leaves the range. Both tests
-      // as unsigned maxima of the products shifted by their limit, compared
+      // room / block of zero: no partial sum leaves the range. Both tests as
+      // Beyond's, on maxima of the products shifted by their limits, compared
       // once a block.
       const std::int64_t bound =
           std::min<std::int64_t>((kRange - (total < 0 ? -total : total)) /
                                      static_cast<std::int64_t>(block),
                                  kNarrowLimit);
-      const hn::RebindToUnsigned<DW> du64;
-      const auto narrow = hn::Set(du64, std::uint64_t{kNarrowLimit});
-      const auto twice_narrow = hn::Add(narrow, narrow);
-      const auto room = hn::Set(du64, static_cast<std::uint64_t>(bound));
+      constexpr std::int64_t kFlip = std::numeric_limits<std::int64_t>::min();
+      const auto narrow = hn::Set(dw, kFlip + kNarrowLimit);
+      const auto narrow_top = hn::Set(dw, kFlip + 2 * kNarrowLimit);
+      const auto room = hn::Set(dw, kFlip + bound);
       auto sums = hn::Zero(dw);
       auto sums1 = hn::Zero(dw);
-      auto fails = hn::Zero(du64);
-      auto sizes = hn::Zero(du64);
-      // a b + limit as unsigned: beyond the limit when above 2 limit.
-      const auto shifted = [&](hn::Vec<DW> v, hn::Vec<decltype(du64)> by) {
-        return hn::Add(hn::BitCast(du64, v), by);
-      };
+      auto fails = hn::Set(dw, kFlip);
+      auto sizes = hn::Set(dw, kFlip);
       const auto step = [&](std::size_t k, hn::Vec<DW>& into) {
         const auto p = hn::MulEven(hn::LoadU(d, lw + k * lanes),
                                    hn::LoadU(d, rw + k * lanes));
-        const auto biased = shifted(p, narrow);
-        fails = hn::Max(fails, biased);
+        const auto shifted = hn::Add(p, narrow);
+        fails = hn::Max(fails, shifted);
         const auto kept =
-            hn::IfThenElse(hn::RebindMask(dw, hn::Gt(biased, twice_narrow)),
-                           hn::Set(dw, 1), p);
-        sizes = hn::Max(sizes, shifted(kept, room));
+            hn::IfThenElse(hn::Gt(shifted, narrow_top), hn::Set(dw, 1), p);
+        sizes = hn::Max(sizes, hn::Add(kept, room));
         into = hn::Add(into, kept);
       };
       for (std::size_t k = 0; k < 2 * kBoundBlock; k += 2) {
         step(k, sums);
         step(k + 1, sums1);
       }
-      const auto failing = hn::Gt(fails, twice_narrow);
-      product_failures = hn::Or(product_failures, hn::RebindMask(dw, failing));
-      if (hn::AllFalse(du64, hn::Gt(sizes, hn::Add(room, room)))) [[likely]] {
+      product_failures = hn::Or(product_failures, hn::Gt(fails, narrow_top));
+      if (hn::AllFalse(dw, hn::Gt(sizes, hn::Set(dw, kFlip + 2 * bound))))
+          [[likely]] {
         total += static_cast<std::int32_t>(
             hn::GetLane(hn::SumOfLanes(dw, hn::Add(sums, sums1))));
         at += block;
