@@ -447,8 +447,8 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
         at += block;
         continue;
       }
-      vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
-                         (count - at) / lanes);
+      vectors =
+          std::min(kBoundBlock * (kSkipAfterFailure + 1), (count - at) / lanes);
     }
     total = Prefixed(
         vectors, total, failures,
@@ -503,7 +503,8 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
                                  kNarrowLimit);
       constexpr std::int64_t kFlip = std::numeric_limits<std::int64_t>::min();
       const auto narrow = hn::Set(dw, kFlip + kNarrowLimit);
-      const auto narrow_top = hn::Set(dw, kFlip + 2 * kNarrowLimit);
+      const auto narrow_top =
+          hn::Set(dw, kFlip + 2 * std::int64_t{kNarrowLimit});
       const auto room = hn::Set(dw, kFlip + bound);
       auto sums = hn::Zero(dw);
       auto sums1 = hn::Zero(dw);
@@ -531,8 +532,8 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
         at += block;
         continue;
       }
-      vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
-                         (count - at) / lanes);
+      vectors =
+          std::min(kBoundBlock * (kSkipAfterFailure + 1), (count - at) / lanes);
     }
     total = Prefixed(
         vectors, total, failures,
@@ -540,10 +541,10 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
           const auto low = hn::BitCast(
               d, Products(hn::LoadU(d, lw + 2 * from),
                           hn::LoadU(d, rw + 2 * from), product_failures));
-          const auto high = hn::BitCast(
-              d, Products(hn::LoadU(d, lw + 2 * from + lanes),
-                          hn::LoadU(d, rw + 2 * from + lanes),
-                          product_failures));
+          const auto high =
+              hn::BitCast(d, Products(hn::LoadU(d, lw + 2 * from + lanes),
+                                      hn::LoadU(d, rw + 2 * from + lanes),
+                                      product_failures));
           // Each product's low half: every product is within the narrow
           // limit now, so that is the product.
           if constexpr (kLittleEndian) {
