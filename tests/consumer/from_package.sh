@@ -3,11 +3,15 @@
 # SPDX-License-Identifier: BSL-1.0
 
 # Builds the three Debian packages (the README's command, in a copy of the
-# source tree) and the .tar.gz (workflow preset "package"), checks what each
-# holds, runs lintian, and uses them as a user would: the README's example
-# built with CMake and with pkg-config, and the packaged driver run. As root
-# the .debs are installed with apt-get and purged at the end; otherwise they
-# are unpacked into a scratch root. Leaves only the packages in build/package/.
+# source tree), or takes them from directory $1 where dpkg-buildpackage put
+# them with its .changes file, and builds the .tar.gz (workflow preset
+# "package"); checks what each holds, runs lintian, and uses them as a user
+# would: the README's example built with CMake and with pkg-config, and the
+# packaged driver run. As root, where none of the three packages and none of
+# their files are on the system, the .debs are installed with apt-get and
+# purged at the end; otherwise they are unpacked into a scratch root, so
+# that nothing of the user's is replaced or removed. Leaves only the
+# packages in build/package/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -23,22 +27,32 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# dpkg-buildpackage writes beside the source directory, so the copy (the
-# files git tracks, and those it would, as they stand) gets a scratch parent.
-mkdir -p "$work/parent/checked"
-git ls-files -z --cached --others --exclude-standard |
-  tar --null -T - -cf - | tar -xf - -C "$work/parent/checked"
-(cd "$work/parent/checked" && dpkg-buildpackage -b -us -uc) \
-  >"$work/dpkg-buildpackage.log" 2>&1 ||
-  { cat "$work/dpkg-buildpackage.log" >&2; exit 1; }
+if (($# > 0)); then
+  built=$(cd "$1" && pwd)
+else
+  # dpkg-buildpackage writes beside the source directory, so the copy (the
+  # files git tracks, and those it would, as they stand) gets a scratch
+  # parent.
+  built=$work/parent
+  mkdir -p "$built/checked"
+  git ls-files -z --cached --others --exclude-standard |
+    tar --null -T - -cf - | tar -xf - -C "$built/checked"
+  (cd "$built/checked" && dpkg-buildpackage -b -us -uc) \
+    >"$work/dpkg-buildpackage.log" 2>&1 ||
+    { cat "$work/dpkg-buildpackage.log" >&2; exit 1; }
+fi
 rm -rf build/package
 cmake --workflow --preset package >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; exit 1; }
-cp "$work"/parent/*.deb build/package/
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
   build/package/CMakeCache.txt)
 [[ -n $version ]]
 arch=$(dpkg --print-architecture)
+changes=$built/checked_${version}_$arch.changes
+[[ -f $changes ]] || { echo "no $changes" >&2; exit 1; }
+for deb in libchecked-integer1 libchecked-integer-dev integer-driver; do
+  cp "$built/${deb}_${version}_$arch.deb" build/package/
+done
 library=build/package/libchecked-integer1_${version}_$arch.deb
 dev=build/package/libchecked-integer-dev_${version}_$arch.deb
 driver=build/package/integer-driver_${version}_$arch.deb
@@ -105,7 +119,7 @@ dpkg-deb -f "$driver" Depends | grep -q -F "libchecked-integer1"
 # directory.
 if ! TMPDIR=$work lintian --pedantic --display-experimental \
     --fail-on error,warning,pedantic,experimental \
-    "$work/parent/checked_${version}_$arch.changes" >"$work/lintian.log" 2>&1
+    "$changes" >"$work/lintian.log" 2>&1
 then
   grep -v 'running with root privileges' "$work/lintian.log" >&2
   exit 1
@@ -130,7 +144,24 @@ use() {
   [[ $(LD_LIBRARY_PATH=$libdir "$build/pkg-config-consumer") == "$expected" ]]
 }
 
-if [[ $(id -u) -eq 0 ]]; then
+# Whether one of the three packages, or a file that one of them holds, is
+# on the system already.
+system_has_checked() {
+  local package name
+  for package in integer-driver libchecked-integer-dev libchecked-integer1; do
+    if dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null |
+        grep -q -x installed; then
+      return 0
+    fi
+  done
+  while read -r name; do
+    if [[ -e /$name || -L /$name ]]; then return 0; fi
+  done < <(cat "$work/library.txt" "$work/dev.txt" "$work/driver.txt" |
+    grep -v '/$')
+  return 1
+}
+
+if [[ $(id -u) -eq 0 ]] && ! system_has_checked; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$library" \
     "./$dev" "./$driver" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; exit 1; }
