@@ -28,29 +28,30 @@
 #include <span>
 #include <string_view>
 
+#include "checked/detail/export.h"
 #include "checked/integer.h"
 
 namespace checked {
 
 // Element-wise binary operators: out[i] = left[i] op right[i].
-void add(std::span<const Integer> left, std::span<const Integer> right,
+CHECKED_API void add(std::span<const Integer> left, std::span<const Integer> right,
          std::span<Integer> out);
-void subtract(std::span<const Integer> left, std::span<const Integer> right,
+CHECKED_API void subtract(std::span<const Integer> left, std::span<const Integer> right,
               std::span<Integer> out);
-void multiply(std::span<const Integer> left, std::span<const Integer> right,
+CHECKED_API void multiply(std::span<const Integer> left, std::span<const Integer> right,
               std::span<Integer> out);
-void divide(std::span<const Integer> left, std::span<const Integer> right,
+CHECKED_API void divide(std::span<const Integer> left, std::span<const Integer> right,
             std::span<Integer> out);
-void remainder(std::span<const Integer> left, std::span<const Integer> right,
+CHECKED_API void remainder(std::span<const Integer> left, std::span<const Integer> right,
                std::span<Integer> out);
 
 // The instruction set the kernels run on this machine, such as "AVX2" or
 // "portable" (the scalar steps): for bug reports and benchmarks.
-[[nodiscard]] std::string_view bulk_target() noexcept;
+[[nodiscard]] CHECKED_API std::string_view bulk_target() noexcept;
 
 // Reductions, in index order, from 0.
-[[nodiscard]] Integer sum(std::span<const Integer> values);
-[[nodiscard]] Integer dot(std::span<const Integer> left,
+[[nodiscard]] CHECKED_API Integer sum(std::span<const Integer> values);
+[[nodiscard]] CHECKED_API Integer dot(std::span<const Integer> left,
                           std::span<const Integer> right);
 
 }  // namespace checked

@@ -92,6 +92,8 @@
 #include <atomic>
 #endif
 
+#include "checked/detail/export.h"
+
 namespace checked {
 
 class Integer;
@@ -99,7 +101,7 @@ class Integer;
 // Raised by every operation that produces a NaN result; read and lowered only
 // by the outputs. Starts lowered. Callers may read and set it; the library's
 // own accesses are atomic (nan_raised() reads it so).
-extern bool nan;
+extern CHECKED_API bool nan;
 
 namespace detail {
 
@@ -494,8 +496,10 @@ static_assert(std::is_trivially_copyable_v<Integer>);
 // (decimal by default); a negative value in hex or octal as '-' and its
 // magnitude, as to_chars and std::format write it, not as a bit pattern.
 // Lowers `nan` every time: when the write succeeds, fails, or throws.
-std::ostream& operator<<(std::ostream& streamout, const Integer& value);
-std::wostream& operator<<(std::wostream& streamout, const Integer& value);
+CHECKED_API std::ostream& operator<<(std::ostream& streamout,
+                                     const Integer& value);
+CHECKED_API std::wostream& operator<<(std::wostream& streamout,
+                                      const Integer& value);
 
 // Reads a whole number in the stream's base, as `>> long` does: after
 // std::hex hexadecimal (a "0x" or "0X" first allowed), after std::oct octal,
@@ -506,8 +510,9 @@ std::wostream& operator<<(std::wostream& streamout, const Integer& value);
 // fails the stream; a stream that is not good stores nothing. A stream buffer
 // that throws, at any point, makes the stream bad, and the exception goes on
 // only if the stream's exception mask asks for badbit. Never lowers `nan`.
-std::istream& operator>>(std::istream& streamin, Integer& value);
-std::wistream& operator>>(std::wistream& streamin, Integer& value);
+CHECKED_API std::istream& operator>>(std::istream& streamin, Integer& value);
+CHECKED_API std::wistream& operator>>(std::wistream& streamin,
+                                      Integer& value);
 
 // Binary arithmetic ---------------------------------------------------------
 //

@@ -20,6 +20,7 @@
 #include <string>
 #include <system_error>
 
+#include "checked/detail/export.h"
 #include "checked/integer.h"
 
 namespace checked {
@@ -51,8 +52,9 @@ inline std::to_chars_result to_chars(char* first, char* last,
 // is a NaN result, with `ptr` past its every digit and no error. Where no
 // number begins at `first` (a sign or "0x" alone included), gives
 // errc::invalid_argument and `ptr == first`, and leaves `value` unchanged.
-std::from_chars_result from_chars(const char* first, const char* last,
-                                  Integer& value);
+CHECKED_API std::from_chars_result from_chars(const char* first,
+                                              const char* last,
+                                              Integer& value);
 
 // Reads a number at `first` in `base` (2 to 36) as std::from_chars does: an
 // optional '-', no '+', no prefix, no white space, letters in either case.
@@ -60,8 +62,9 @@ std::from_chars_result from_chars(const char* first, const char* last,
 // any length, a NaN result, with `ptr` past every digit and no error. No
 // digit at `first` (a '-' alone included), or a base outside 2 to 36, gives
 // errc::invalid_argument and `ptr == first`, and leaves `value` unchanged.
-std::from_chars_result from_chars(const char* first, const char* last,
-                                  Integer& value, int base);
+CHECKED_API std::from_chars_result from_chars(const char* first,
+                                              const char* last,
+                                              Integer& value, int base);
 
 namespace detail {
 

@@ -93,7 +93,7 @@ docs() { echo "usr/share/doc/$1/copyright" "usr/share/doc/$1/changelog.gz"; }
 # shellcheck disable=SC2046 # docs gives two words.
 holds_exactly "$work/library.txt" "usr/lib/*/libchecked-integer.so.1" \
   "usr/lib/*/libchecked-integer.so.$version" $(docs libchecked-integer1)
-headers=(integer.h bulk.h text.h format.h fmt.h detail/formatter.h
+headers=(integer.h bulk.h text.h format.h fmt.h detail/export.h detail/formatter.h
   compat/integer/INTEGER.h compat/integer/bulk.h compat/integer/text.h
   compat/integer/format.h compat/integer/fmt.h)
 # shellcheck disable=SC2046
