@@ -188,7 +188,6 @@ static_assert(!std::is_constructible_v<Integer, std::atomic<int> >);
 static_assert(!std::is_convertible_v<std::integral_constant<int, 5>, Integer>);
 // Unlike one that converts to an Integer, or derives from it.
 struct Holder {
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr operator Integer() const { return {5}; }
 };
 struct Derived : Integer {};
@@ -197,20 +196,15 @@ static_assert(std::is_convertible_v<Derived, Integer>);
 // Such a class converts to Integer even where it also converts to a number,
 // in direct and copy initialisation alike, by value or by reference.
 struct Both {
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr operator Integer() const { return {3}; }
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr operator int() const { return 4; }
 };
 struct BothByReference {
   Integer held{5};
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr operator const Integer&() const { return held; }
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr operator long() const { return 6; }
 };
 struct DerivedNumber : Integer {
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr operator int() const { return 7; }
 };
 constexpr Integer kCopied = Both();

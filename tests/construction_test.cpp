@@ -189,27 +189,20 @@ TEST_F(ConstructionTest, BitPreciseIntegersConvertAsOperands) {
 // copy and direct initialisation alike, whichever way it spells the
 // conversion; so does one derived from Integer that converts to a number.
 struct ByValue {
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator Integer() const { return {3}; }
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator int() const { return 4; }
 };
 struct ByReference {
   Integer held{5};
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator const Integer&() const { return held; }
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator long long() const { return 6; }
 };
 struct NotConst {
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator Integer() { return {7}; }
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator unsigned() { return 8; }
 };
 struct DerivedNumber : Integer {
   DerivedNumber() : Integer(9) {}
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   operator int() const { return 10; }
 };
 

@@ -23,7 +23,6 @@ using checked::Integer;
 
 // A class that converts to a number, and to one beyond 32 bits.
 struct Handle {
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr operator long long() const { return 5'000'000'000LL; }
 };
 
@@ -74,7 +73,7 @@ const long number = PICK(x, static_cast<long>(x));
 // <cmath> puts the C library's `double nan(const char*)` in the global
 // namespace too, so with checked's names brought in, an unqualified `nan` is
 // ambiguous; the qualified name is not.
-using namespace checked;  // NOLINT(google-build-using-namespace)
+using namespace checked;
 bool Raised() { return PICK(nan, checked::nan); }
 #elif defined(FMT_SPEC)
 #include <string>

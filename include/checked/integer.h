@@ -322,19 +322,16 @@ class Integer {
   // whole `long` is tested, so no value is truncated to 32 bits first.
   // Implicit on purpose: a number used as an operand meets the range rule
   // before the operation runs.
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr Integer(long first) noexcept;
 
   // The same for every other integer type, tested on its whole value: an
   // unsigned or wider argument outside the range is a NaN result, never a
   // truncated or reinterpreted one.
   template <detail::OtherInteger T>
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr Integer(T first) noexcept;
 
   // An unscoped enumerator, tested as a value of its underlying type.
   template <detail::UnscopedEnum E>
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr Integer(E first) noexcept
       : Integer(static_cast<std::underlying_type_t<E> >(first)) {}
 
@@ -348,7 +345,6 @@ class Integer {
   // converts to a number. (One that converts to an Integer value, or derives
   // from Integer, does so anyway.)
   template <detail::ConvertsToIntegerReference Class>
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr Integer(const Class& first) : Integer(ReferenceFrom(first)) {}
 
   // Refused, a class that converts to a number: which conversion, and when,
@@ -516,9 +512,12 @@ CHECKED_API std::wistream& operator>>(std::wistream& streamin,
 
 // Binary arithmetic ---------------------------------------------------------
 //
-// Each copies `left` and applies the matching compound assignment to the
-// copy, behind a guard of its own; a failing guard gives a NaN result without
-// calling it. The operands are never changed.
+// Each behaves as if it copied `left` and applied the matching compound
+// assignment to the copy behind a guard of its own (a pre-check on the
+// halved operands for +, - and *, a test of the divisor for zero for / and
+// %), a failing guard giving a NaN result without the assignment: no guard
+// refuses what the assignment accepts, so each gives what the assignment
+// gives. The operands are never changed.
 
 // Gives a NaN result exactly when the exact sum leaves the range.
 [[nodiscard]] constexpr Integer operator+(const Integer& left,
