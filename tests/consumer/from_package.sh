@@ -61,20 +61,24 @@ tgz=build/package/checked-$version-Linux.tar.gz
 # Whether listing $1 holds exactly the files that the patterns after it
 # match (directories aside): each file matches a pattern, each pattern a file.
 holds_exactly() {
-  local listing=$1 name pattern
+  local listing=$1 name pattern matched
   shift
   declare -A used=()
   while read -r name; do
     [[ -z $name || $name == */ ]] && continue
+    matched=0
+    # A * matches a / too, so a file may match several patterns.
     for pattern in "$@"; do
       # shellcheck disable=SC2053 # The right side is a pattern.
       if [[ $name == $pattern ]]; then
         used[$pattern]=1
-        continue 2
+        matched=1
       fi
     done
-    echo "$listing holds $name, which it should not" >&2
-    return 1
+    if ((matched == 0)); then
+      echo "$listing holds $name, which it should not" >&2
+      return 1
+    fi
   done <"$listing"
   for pattern in "$@"; do
     if [[ -z ${used[$pattern]:-} ]]; then
