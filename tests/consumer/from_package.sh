@@ -20,8 +20,8 @@ chmod 755 "$work"  # apt-get reads the packages as its own user.
 installed=()
 cleanup() {
   if ((${#installed[@]} > 0)); then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${installed[@]}" \
-      >/dev/null 2>&1
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq \
+      -o DPkg::Lock::Timeout=600 "${installed[@]}" >/dev/null 2>&1
   fi
   rm -rf "$work"
 }
@@ -159,21 +159,24 @@ system_has_checked() {
     fi
   done
   while read -r name; do
-    if [[ -e /$name || -L /$name ]]; then return 0; fi
-  done < <(cat "$work/library.txt" "$work/dev.txt" "$work/driver.txt" |
-    grep -v '/$')
+    if [[ -n $name && $name != */ && (-e /$name || -L /$name) ]]; then
+      return 0
+    fi
+  done < <(cat "$work/library.txt" "$work/dev.txt" "$work/driver.txt")
   return 1
 }
 
 if [[ $(id -u) -eq 0 ]] && ! system_has_checked; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$library" \
-    "./$dev" "./$driver" >"$work/apt.log" 2>&1 ||
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-remove \
+    -o DPkg::Lock::Timeout=600 "./$library" "./$dev" "./$driver" \
+    >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; exit 1; }
   installed=(integer-driver libchecked-integer-dev libchecked-integer1)
   use /usr "$work/system"
   DRIVER=/usr/bin/integer-driver /usr/bin/python3 tests/driver_test.py \
     PipeTranscriptTest OutputFailureTest 2>&1 | tail -n 1
-  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${installed[@]}" \
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq \
+    -o DPkg::Lock::Timeout=600 "${installed[@]}" \
     >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
   installed=()
   for package in integer-driver libchecked-integer-dev libchecked-integer1; do
