@@ -34,16 +34,19 @@
 namespace checked {
 
 // Element-wise binary operators: out[i] = left[i] op right[i].
-CHECKED_API void add(std::span<const Integer> left, std::span<const Integer> right,
-         std::span<Integer> out);
-CHECKED_API void subtract(std::span<const Integer> left, std::span<const Integer> right,
-              std::span<Integer> out);
-CHECKED_API void multiply(std::span<const Integer> left, std::span<const Integer> right,
-              std::span<Integer> out);
-CHECKED_API void divide(std::span<const Integer> left, std::span<const Integer> right,
-            std::span<Integer> out);
-CHECKED_API void remainder(std::span<const Integer> left, std::span<const Integer> right,
-               std::span<Integer> out);
+CHECKED_API void add(std::span<const Integer> left,
+                     std::span<const Integer> right, std::span<Integer> out);
+CHECKED_API void subtract(std::span<const Integer> left,
+                          std::span<const Integer> right,
+                          std::span<Integer> out);
+CHECKED_API void multiply(std::span<const Integer> left,
+                          std::span<const Integer> right,
+                          std::span<Integer> out);
+CHECKED_API void divide(std::span<const Integer> left,
+                        std::span<const Integer> right, std::span<Integer> out);
+CHECKED_API void remainder(std::span<const Integer> left,
+                           std::span<const Integer> right,
+                           std::span<Integer> out);
 
 // The instruction set the kernels run on this machine, such as "AVX2" or
 // "portable" (the scalar steps): for bug reports and benchmarks.
@@ -52,7 +55,7 @@ CHECKED_API void remainder(std::span<const Integer> left, std::span<const Intege
 // Reductions, in index order, from 0.
 [[nodiscard]] CHECKED_API Integer sum(std::span<const Integer> values);
 [[nodiscard]] CHECKED_API Integer dot(std::span<const Integer> left,
-                          std::span<const Integer> right);
+                                      std::span<const Integer> right);
 
 }  // namespace checked
 

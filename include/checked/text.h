@@ -53,8 +53,7 @@ inline std::to_chars_result to_chars(char* first, char* last,
 // number begins at `first` (a sign or "0x" alone included), gives
 // errc::invalid_argument and `ptr == first`, and leaves `value` unchanged.
 CHECKED_API std::from_chars_result from_chars(const char* first,
-                                              const char* last,
-                                              Integer& value);
+                                              const char* last, Integer& value);
 
 // Reads a number at `first` in `base` (2 to 36) as std::from_chars does: an
 // optional '-', no '+', no prefix, no white space, letters in either case.
@@ -63,8 +62,8 @@ CHECKED_API std::from_chars_result from_chars(const char* first,
 // digit at `first` (a '-' alone included), or a base outside 2 to 36, gives
 // errc::invalid_argument and `ptr == first`, and leaves `value` unchanged.
 CHECKED_API std::from_chars_result from_chars(const char* first,
-                                              const char* last,
-                                              Integer& value, int base);
+                                              const char* last, Integer& value,
+                                              int base);
 
 namespace detail {
 
