@@ -220,6 +220,25 @@ bool Elementwise(const Integer* left, const Integer* right, Integer* out,
 // whole number away from zero, and truncating it gives n.
 
 #if HWY_HAVE_FLOAT64
+// Truncates quotients of values within the range, each within int32 too:
+// on x86 the bare conversion, without the clamp DemoteTo adds for values
+// beyond int32.
+template <class DI, class VF>
+HWY_INLINE hn::Vec<DI> Truncate(DI di, VF quotient) {
+#if HWY_TARGET == HWY_AVX2
+  (void)di;
+  return hn::Vec<DI>{_mm256_cvttpd_epi32(quotient.raw)};
+#elif HWY_TARGET == HWY_AVX3
+  (void)di;
+  return hn::Vec<DI>{_mm512_cvttpd_epi32(quotient.raw)};
+#elif HWY_TARGET == HWY_SSE4
+  (void)di;
+  return hn::Vec<DI>{_mm_cvttpd_epi32(quotient.raw)};
+#else
+  return hn::DemoteTo(di, quotient);
+#endif
+}
+
 template <bool kRemainder>
 struct Divisive {
   static constexpr auto Step = kRemainder ? RemainderStep : DivideStep;
@@ -232,11 +251,12 @@ struct Divisive {
     const V a = LoadPacked(d, l);
     const V b = LoadPacked(d, r);
     const auto zero = hn::Eq(b, hn::Zero(d));
-    const V divisor = hn::IfThenElse(zero, hn::Set(d, 1), b);
-    const auto lower = hn::DemoteTo(
+    // A zero divisor's lane is all ones in the mask: b - (-1) = 1.
+    const V divisor = hn::Sub(b, hn::VecFromMask(d, zero));
+    const auto lower = Truncate(
         dh, hn::Div(hn::PromoteTo(df, hn::LowerHalf(dh, a)),
                     hn::PromoteTo(df, hn::LowerHalf(dh, divisor))));
-    const auto upper = hn::DemoteTo(
+    const auto upper = Truncate(
         dh, hn::Div(hn::PromoteTo(df, hn::UpperHalf(dh, a)),
                     hn::PromoteTo(df, hn::UpperHalf(dh, divisor))));
     const V quotient = hn::Combine(d, upper, lower);
