@@ -253,12 +253,12 @@ struct Divisive {
     const auto zero = hn::Eq(b, hn::Zero(d));
     // A zero divisor's lane is all ones in the mask: b - (-1) = 1.
     const V divisor = hn::Sub(b, hn::VecFromMask(d, zero));
-    const auto lower = Truncate(
-        dh, hn::Div(hn::PromoteTo(df, hn::LowerHalf(dh, a)),
-                    hn::PromoteTo(df, hn::LowerHalf(dh, divisor))));
-    const auto upper = Truncate(
-        dh, hn::Div(hn::PromoteTo(df, hn::UpperHalf(dh, a)),
-                    hn::PromoteTo(df, hn::UpperHalf(dh, divisor))));
+    const auto lower =
+        Truncate(dh, hn::Div(hn::PromoteTo(df, hn::LowerHalf(dh, a)),
+                             hn::PromoteTo(df, hn::LowerHalf(dh, divisor))));
+    const auto upper =
+        Truncate(dh, hn::Div(hn::PromoteTo(df, hn::UpperHalf(dh, a)),
+                             hn::PromoteTo(df, hn::UpperHalf(dh, divisor))));
     const V quotient = hn::Combine(d, upper, lower);
     V result;
     hn::Mask<D> fails;
@@ -383,13 +383,12 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
   // The running total plus kRange in every lane, so that a partial sum
   // (plus kRange) lies beyond the range when above 2 kRange as unsigned.
   V total = hn::Set(d, from + kRange);
-  for (std::size_t at = 0; at < vectors * lanes; at += lanes) {
-    const V sums = PrefixSums(d, terms(at));
-    const V shifted = hn::Add(total, sums);
+  // One vector whose prefix sums are `sums`, from `base`.
+  const auto one = [&](std::size_t first, V sums, V base) {
+    const V shifted = hn::Add(base, sums);
     if (hn::AllFalse(du, hn::Gt(hn::BitCast(du, shifted), top))) [[likely]] {
       // The vector's own total, broadcast off the chain of totals.
-      total = hn::Add(total, hn::TableLookupLanes(sums, last));
-      continue;
+      return hn::Add(base, hn::TableLookupLanes(sums, last));
     }
     V partial = hn::Sub(shifted, hn::Set(d, kRange));
     auto outside = Outside(d, partial);
@@ -410,12 +409,39 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
       if (!settled && tries + 1 == kFailuresInLanes) {
         // The rest by the scalar steps, from the total after lane k.
         const std::int32_t running =
-            exact(at + k + 1, lanes - k - 1, hn::ExtractLane(partial, k));
+            exact(first + k + 1, lanes - k - 1, hn::ExtractLane(partial, k));
         partial = hn::Set(d, running);
         settled = true;
       }
     }
-    total = hn::Add(hn::TableLookupLanes(partial, last), hn::Set(d, kRange));
+    return hn::Add(hn::TableLookupLanes(partial, last), hn::Set(d, kRange));
+  };
+  // Four vectors a test and one branch, while none fails.
+  std::size_t at = 0;
+  for (; at + 4 * lanes <= vectors * lanes; at += 4 * lanes) {
+    const V sums = PrefixSums(d, terms(at));
+    const V sums1 = PrefixSums(d, terms(at + lanes));
+    const V sums2 = PrefixSums(d, terms(at + 2 * lanes));
+    const V sums3 = PrefixSums(d, terms(at + 3 * lanes));
+    const V total1 = hn::Add(total, hn::TableLookupLanes(sums, last));
+    const V total2 = hn::Add(total1, hn::TableLookupLanes(sums1, last));
+    const V total3 = hn::Add(total2, hn::TableLookupLanes(sums2, last));
+    const auto beyond =
+        hn::Or(hn::Or(hn::Gt(hn::BitCast(du, hn::Add(total, sums)), top),
+                      hn::Gt(hn::BitCast(du, hn::Add(total1, sums1)), top)),
+               hn::Or(hn::Gt(hn::BitCast(du, hn::Add(total2, sums2)), top),
+                      hn::Gt(hn::BitCast(du, hn::Add(total3, sums3)), top)));
+    if (hn::AllFalse(du, beyond)) [[likely]] {
+      total = hn::Add(total3, hn::TableLookupLanes(sums3, last));
+      continue;
+    }
+    total = one(at, sums, total);
+    total = one(at + lanes, sums1, total);
+    total = one(at + 2 * lanes, sums2, total);
+    total = one(at + 3 * lanes, sums3, total);
+  }
+  for (; at < vectors * lanes; at += lanes) {
+    total = one(at, PrefixSums(d, terms(at)), total);
   }
   return hn::GetLane(total) - kRange;
 }
