@@ -50,10 +50,10 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
 arch=$(dpkg --print-architecture)
 changes=$built/checked_${version}_$arch.changes
 [[ -f $changes ]] || { echo "no $changes" >&2; exit 1; }
-for deb in libchecked-integer1 libchecked-integer-dev integer-driver; do
+for deb in libchecked-integer2 libchecked-integer-dev integer-driver; do
   cp "$built/${deb}_${version}_$arch.deb" build/package/
 done
-library=build/package/libchecked-integer1_${version}_$arch.deb
+library=build/package/libchecked-integer2_${version}_$arch.deb
 dev=build/package/libchecked-integer-dev_${version}_$arch.deb
 driver=build/package/integer-driver_${version}_$arch.deb
 tgz=build/package/checked-$version-Linux.tar.gz
@@ -95,8 +95,8 @@ contents "$driver" >"$work/driver.txt"
 tar -tzf "$tgz" | sed 's|^[^/]*/||' >"$work/tgz.txt"
 docs() { echo "usr/share/doc/$1/copyright" "usr/share/doc/$1/changelog.gz"; }
 # shellcheck disable=SC2046 # docs gives two words.
-holds_exactly "$work/library.txt" "usr/lib/*/libchecked-integer.so.1" \
-  "usr/lib/*/libchecked-integer.so.$version" $(docs libchecked-integer1)
+holds_exactly "$work/library.txt" "usr/lib/*/libchecked-integer.so.2" \
+  "usr/lib/*/libchecked-integer.so.$version" $(docs libchecked-integer2)
 headers=(integer.h bulk.h text.h format.h fmt.h detail/export.h detail/formatter.h
   compat/integer/INTEGER.h compat/integer/bulk.h compat/integer/text.h
   compat/integer/format.h compat/integer/fmt.h)
@@ -115,8 +115,8 @@ holds_exactly "$work/tgz.txt" bin/integer-driver \
   "lib/*/libchecked-integer.so*" "lib/*/cmake/checked/*.cmake" \
   "lib/*/pkgconfig/checked.pc" share/man/man1/integer-driver.1 \
   share/doc/checked/LICENSE
-dpkg-deb -f "$dev" Depends | grep -q -F "libchecked-integer1 (= $version)"
-dpkg-deb -f "$driver" Depends | grep -q -F "libchecked-integer1"
+dpkg-deb -f "$dev" Depends | grep -q -F "libchecked-integer2 (= $version)"
+dpkg-deb -f "$driver" Depends | grep -q -F "libchecked-integer2"
 
 # lintian, with its pedantic and experimental tags, on the packages and the
 # build's record; it leaves cache files in TMPDIR, so gets the scratch
@@ -152,7 +152,7 @@ use() {
 # on the system already.
 system_has_checked() {
   local package name
-  for package in integer-driver libchecked-integer-dev libchecked-integer1; do
+  for package in integer-driver libchecked-integer-dev libchecked-integer2; do
     if dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null |
         grep -q -x installed; then
       return 0
@@ -171,7 +171,7 @@ if [[ $(id -u) -eq 0 ]] && ! system_has_checked; then
     -o DPkg::Lock::Timeout=600 "./$library" "./$dev" "./$driver" \
     >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; exit 1; }
-  installed=(integer-driver libchecked-integer-dev libchecked-integer1)
+  installed=(integer-driver libchecked-integer-dev libchecked-integer2)
   use /usr "$work/system"
   DRIVER=/usr/bin/integer-driver /usr/bin/python3 tests/driver_test.py \
     PipeTranscriptTest OutputFailureTest 2>&1 | tail -n 1
@@ -179,7 +179,7 @@ if [[ $(id -u) -eq 0 ]] && ! system_has_checked; then
     -o DPkg::Lock::Timeout=600 "${installed[@]}" \
     >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
   installed=()
-  for package in integer-driver libchecked-integer-dev libchecked-integer1; do
+  for package in integer-driver libchecked-integer-dev libchecked-integer2; do
     if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q installed
     then
       echo "$package is still installed" >&2
