@@ -250,6 +250,40 @@ TEST_F(InputTest, AWideCharacterIsNoDigitByItsLowByte) {
   }
 }
 
+// Writes every property operand with operator<< under `format` and
+// `locale`, narrow and wide, and expects operator>> under the same to read
+// it back whole.
+void ExpectReadsBack(std::ios_base::fmtflags format,
+                     const std::locale& locale) {
+  for (const std::int32_t number : PropertyOperands()) {
+    SCOPED_TRACE(::testing::Message()
+                 << number << " under " << std::hex << format);
+    std::ostringstream out;
+    std::wostringstream wide_out;
+    out.imbue(locale);
+    wide_out.imbue(locale);
+    out.flags(format);
+    wide_out.flags(format);
+    out << Integer(number);
+    wide_out << Integer(number);
+    std::istringstream in(out.str());
+    std::wistringstream wide_in(wide_out.str());
+    in.imbue(locale);
+    wide_in.imbue(locale);
+    in.flags(format);
+    wide_in.flags(format);
+    Integer read(7);
+    Integer wide_read(7);
+    in >> read;
+    wide_in >> wide_read;
+    EXPECT_EQ(read.value(), number) << out.str();
+    EXPECT_EQ(wide_read.value(), number);
+    EXPECT_EQ(in.rdstate(), kEof);
+    EXPECT_EQ(wide_in.rdstate(), kEof);
+    EXPECT_FALSE(nan);
+  }
+}
+
 // What operator<< writes in hexadecimal or octal, under any of the flags
 // that change it, reads back as the same number, the limits and negatives
 // included, on narrow and wide streams.
@@ -263,29 +297,7 @@ TEST_F(InputTest, WhatStreamsWriteInABaseReadsBack) {
       std::ios_base::dec | std::ios_base::showpos,
   };
   for (const std::ios_base::fmtflags format : formats) {
-    for (const std::int32_t number : PropertyOperands()) {
-      SCOPED_TRACE(::testing::Message()
-                   << number << " under " << std::hex << format);
-      std::ostringstream out;
-      std::wostringstream wide_out;
-      out.flags(format);
-      wide_out.flags(format);
-      out << Integer(number);
-      wide_out << Integer(number);
-      std::istringstream in(out.str());
-      std::wistringstream wide_in(wide_out.str());
-      in.flags(format);
-      wide_in.flags(format);
-      Integer read(7);
-      Integer wide_read(7);
-      in >> read;
-      wide_in >> wide_read;
-      EXPECT_EQ(read.value(), number) << out.str();
-      EXPECT_EQ(wide_read.value(), number);
-      EXPECT_EQ(in.rdstate(), kEof);
-      EXPECT_EQ(wide_in.rdstate(), kEof);
-      EXPECT_FALSE(nan);
-    }
+    ExpectReadsBack(format, std::locale());
   }
 }
 
@@ -303,33 +315,7 @@ TEST_F(InputTest, WhatStreamsWriteUnderAGroupingLocaleReadsBack) {
       std::ios_base::oct | std::ios_base::showbase,
   };
   for (const std::ios_base::fmtflags format : formats) {
-    for (const std::int32_t number : PropertyOperands()) {
-      std::ostringstream out;
-      std::wostringstream wide_out;
-      out.imbue(grouping);
-      wide_out.imbue(grouping);
-      out.flags(format);
-      wide_out.flags(format);
-      out << Integer(number);
-      wide_out << Integer(number);
-      SCOPED_TRACE(::testing::Message() << out.str() << " under " << std::hex
-                                        << format);
-      std::istringstream in(out.str());
-      std::wistringstream wide_in(wide_out.str());
-      in.imbue(grouping);
-      wide_in.imbue(grouping);
-      in.flags(format);
-      wide_in.flags(format);
-      Integer read(7);
-      Integer wide_read(7);
-      in >> read;
-      wide_in >> wide_read;
-      EXPECT_EQ(read.value(), number);
-      EXPECT_EQ(wide_read.value(), number);
-      EXPECT_EQ(in.rdstate(), kEof);
-      EXPECT_EQ(wide_in.rdstate(), kEof);
-      EXPECT_FALSE(nan);
-    }
+    ExpectReadsBack(format, grouping);
   }
 }
 
