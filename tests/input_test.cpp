@@ -569,32 +569,36 @@ Standard StandardRead(const char* first, const char* last, int base) {
   return {read.ptr, static_cast<std::int32_t>(negative ? -number : number)};
 }
 
-// Random text of digits, letters and the characters next to them in the
-// code table, at the end of the input and with more after it (from_chars
-// reads eight characters at a time where eight are left), in the prefix
-// rule and in bases 8, 10, 16 and 36, against std::from_chars.
+// Random text of digits, of binary digits, and of letters and the characters
+// next to them in the code table, at the end of the input and with more
+// after it (from_chars reads eight characters at a time where eight are
+// left, and in base 2 as long as eight are digits), in the prefix rule
+// and in bases 2, 8, 10, 16 and 36, against std::from_chars.
 TEST_F(InputTest, FromCharsAgreesWithTheStandardOnRandomText) {
   static constexpr char kAlphabet[] =
       "0123456789abcdefxABCDEFX/:@G`g[{-+ \x80\xb0\xb1\xb9\xc1\xe1\xff\0\x10";
   const std::string_view alphabet(kAlphabet, sizeof kAlphabet - 1);
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<std::size_t> length(0, 22);
+  std::uniform_int_distribution<std::size_t> length(0, 40);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   std::uniform_int_distribution<std::size_t> digits_only(0, 9);
-  for (int i = 0; i < 20'000; ++i) {
+  std::uniform_int_distribution<std::size_t> binary_only(0, 1);
+  for (int i = 0; i < 30'000; ++i) {
     std::string text;
     const std::size_t size = length(random);
-    const bool digits = i % 2 == 0;
+    const int kind = i % 3;  // Digits, binary digits, anything.
     while (text.size() < size) {
-      text += alphabet[digits ? digits_only(random) : pick(random)];
+      text += alphabet[kind == 0   ? digits_only(random)
+                       : kind == 1 ? binary_only(random)
+                                   : pick(random)];
     }
     const std::size_t typed = text.size();
-    if (i % 3 != 0) {
+    if ((i / 3) % 3 != 0) {
       text += "  +12345678";
     }
     const char* const first = text.data();
     const char* const last = first + text.size();
-    for (const int base : {0, 8, 10, 16, 36}) {
+    for (const int base : {0, 2, 8, 10, 16, 36}) {
       SCOPED_TRACE(::testing::Message() << '"' << text << "\" (" << typed
                                         << " typed) in base " << base);
       const Standard expected = StandardRead(first, last, base);
