@@ -165,7 +165,8 @@ template <typename Base, typename IntType>
 unsigned DigitValue(IntType c, Base base) {
   const auto code = static_cast<std::make_unsigned_t<IntType> >(c);
   if constexpr (std::is_same_v<Base, std::integral_constant<unsigned, 10> > ||
-                std::is_same_v<Base, std::integral_constant<unsigned, 8> >) {
+                std::is_same_v<Base, std::integral_constant<unsigned, 8> > ||
+                std::is_same_v<Base, std::integral_constant<unsigned, 2> >) {
     return code - unsigned{'0'};
   } else {
     return code < kDigits.size() ? kDigits[code] : unsigned{base};
@@ -174,6 +175,12 @@ unsigned DigitValue(IntType c, Base base) {
 
 template <unsigned kBase>
 constexpr std::integral_constant<unsigned, kBase> kFixed{};
+
+// The constant base of a Base, 0 for one given at run time.
+template <typename Base>
+constexpr unsigned kFixedBase = 0;
+template <unsigned kBase>
+constexpr unsigned kFixedBase<std::integral_constant<unsigned, kBase> > = kBase;
 
 // Takes the digits of `base` (a constant for the common bases, so that each
 // gets a loop of its own) from `c` on into `magnitude`. Past the range the
@@ -215,7 +222,7 @@ struct TextSource {
   }
 };
 
-// Eight characters at once, for a constant base of 8, 10 or 16 on a
+// Eight characters at once, for a constant base of 2, 8, 10 or 16 on a
 // little-endian machine: how many of them, from the first, are digits of
 // kBase, and the value of those. Every step works within each byte (or pair,
 // or quadruple), so no carry crosses from one character into the next.
@@ -279,12 +286,28 @@ template <typename Base>
                                               std::uint64_t& magnitude) {
   const char* at = in.position;
   std::uint64_t taken = magnitude;
-  if constexpr (!std::is_same_v<Base, unsigned> &&
-                std::endian::native == std::endian::little) {
+  constexpr unsigned kBase = kFixedBase<Base>;
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  if constexpr (kLittle && kBase == 2) {
+    // Binary numbers run to 30 digits: eight at a time while eight are
+    // digits, with a constant step, so that each load waits on no count and
+    // the branch goes as the numbers' lengths. Between steps the value is
+    // kept at most kRange + 1, far within 64 bits.
+    while (in.last - at >= 8) {
+      const EightDigits<kBase> eight(at);
+      taken = (taken << eight.count) | eight.value;
+      if (eight.count < 8) {
+        at += eight.count;  // At a character that is none: see below.
+        break;
+      }
+      at += 8;
+      taken = std::min(taken, static_cast<std::uint64_t>(detail::kRange) + 1);
+    }
+  } else if constexpr (kLittle && kBase != 0) {
     if (in.last - at >= 8) {
       // Fewer than eight digits leave `at` at a character that is none,
       // where the loop below stops at once: no branch on the count.
-      const EightDigits<Base::value> eight(at);
+      const EightDigits<kBase> eight(at);
       taken = eight.value;
       at += eight.count;
     }
@@ -354,6 +377,12 @@ Reading ReadInBase(Source& in, Base base) {
   const bool number = TakeDigits(in, c, base, magnitude);
   const auto size = static_cast<std::int64_t>(magnitude);
   return {number, negative ? -size : size};
+}
+
+// In base 2, in a function of its own, so that the constants of its loop
+// do not weigh on the registers of the other bases' code.
+[[gnu::noinline]] Reading ReadBinary(TextSource& in) {
+  return ReadInBase(in, kFixed<2>);
 }
 
 // Characters from a stream buffer; the end reads as eof().
@@ -671,6 +700,9 @@ std::from_chars_result from_chars(const char* first, const char* last,
       break;
     case 8:
       reading = ReadInBase(in, kFixed<8>);
+      break;
+    case 2:
+      reading = ReadBinary(in);
       break;
     default:
       reading = ReadInBase(in, static_cast<unsigned>(base));
