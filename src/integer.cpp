@@ -127,12 +127,12 @@ std::basic_ostream<CharT>& Insert(std::basic_ostream<CharT>& streamout,
 
 // The reading rule ----------------------------------------------------------
 //
-// One parser serves operator>> on narrow and wide streams and from_chars. It
-// takes an optional sign, then the base from the prefix ("0x" or "0X" hex, a
-// leading "0" octal, else decimal) and every digit of that base. A stream set
-// to hex or oct reads in that base instead (hex allowing the "0x"), and
-// from_chars with a base reads as std::from_chars does. White space is the
-// caller's business.
+// Read serves operator>> on narrow and wide streams, and its twin over text,
+// ReadText, serves from_chars. Both take an optional sign, then the base
+// from the prefix ("0x" or "0X" hex, a leading "0" octal, else decimal) and
+// every digit of that base. A stream set to hex or oct reads in that base
+// instead (hex allowing the "0x"), and from_chars with a base reads as
+// std::from_chars does. White space is the caller's business.
 
 // What a reading found: no number, or one, whose value is exact within the
 // range and beyond it only as large (past the range the value no longer
@@ -288,14 +288,16 @@ template <typename Base>
   std::uint64_t taken = magnitude;
   constexpr unsigned kBase = kFixedBase<Base>;
   constexpr bool kLittle = std::endian::native == std::endian::little;
-  if constexpr (kLittle && kBase == 2) {
-    // Binary numbers run to 30 digits: eight at a time while eight are
-    // digits, with a constant step, so that each load waits on no count and
-    // the branch goes as the numbers' lengths. Between steps the value is
-    // kept at most kRange + 1, far within 64 bits.
+  if constexpr (kLittle && (kBase == 2 || kBase == 8)) {
+    // Numbers in these bases run past eight digits (to 30 in base 2, 11 in
+    // base 8 with its "0"): eight at a time while eight are digits, with a
+    // constant step, so that each load waits on no count and the branch goes
+    // as the numbers' lengths. Between steps the value is kept at most
+    // kRange + 1, so that a shift by 24 bits at most stays far within 64.
+    constexpr unsigned kBits = std::countr_zero(kBase);
     while (in.last - at >= 8) {
       const EightDigits<kBase> eight(at);
-      taken = (taken << eight.count) | eight.value;
+      taken = (taken << (kBits * eight.count)) | eight.value;
       if (eight.count < 8) {
         at += eight.count;  // At a character that is none: see below.
         break;
@@ -362,6 +364,29 @@ Reading Read(Source& in, Radix radix) {
       }
       number = true;  // The 0 itself, whatever follows.
     }
+  }
+  const auto size = static_cast<std::int64_t>(magnitude);
+  return {number, negative ? -size : size};
+}
+
+// Read's reading by the prefix, over text, which looks past a "0" before
+// taking it: an octal number's "0" is then read as its first digit, in the
+// first eight at once, which measured faster than reading the digits
+// after it.
+Reading ReadText(TextSource& in) {
+  auto c = in.peek();
+  const bool negative = c == '-';
+  c = in.AdvanceIf(negative || c == '+');
+  std::uint64_t magnitude = 0;
+  bool number = false;
+  if (c != '0') {
+    number = TakeDigits(in, c, kFixed<10>, magnitude);
+  } else if (in.last - in.position >= 2 &&
+             (static_cast<unsigned char>(in.position[1]) | 0x20U) == 'x') {
+    in.position += 2;
+    number = TakeDigits(in, in.peek(), kFixed<16>, magnitude);
+  } else {
+    number = TakeDigits(in, c, kFixed<8>, magnitude);  // The 0 at least.
   }
   const auto size = static_cast<std::int64_t>(magnitude);
   return {number, negative ? -size : size};
@@ -680,7 +705,7 @@ std::wistream& operator>>(std::wistream& streamin, Integer& value) {
 std::from_chars_result from_chars(const char* first, const char* last,
                                   Integer& value) {
   TextSource in{first, last};
-  const Reading reading = Read(in, Radix::kByPrefix);
+  const Reading reading = ReadText(in);
   return Deliver(first, in, reading, value);
 }
 
