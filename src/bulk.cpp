@@ -100,15 +100,15 @@ std::size_t LastLevelCache() noexcept {
 // Where the system gives no cache size.
 constexpr std::size_t kAssumedCache = std::size_t{16} << 20U;
 
-std::atomic<std::size_t> streaming_threshold{0};
-
 }  // namespace
 
 const Kernels& Portable() noexcept { return kPortable; }
 
 const Kernels& Chosen() noexcept {
 #if defined(CHECKED_SIMD)
-  return HighwayChosen();
+  // Here, where the public functions can inline it.
+  static const Kernels& chosen = HighwayChosen();
+  return chosen;
 #else
   return kPortable;
 #endif
@@ -150,11 +150,18 @@ namespace {
 using detail::bulk::Chosen;
 using detail::bulk::Kernels;
 
-void RequireSameSize(std::size_t left, std::size_t right, const char* what) {
-  if (left != right) {
-    throw std::invalid_argument(std::string("checked::") + what +
-                                ": spans of sizes " + std::to_string(left) +
-                                " and " + std::to_string(right));
+[[noreturn]] void ThrowSizes(std::size_t left, std::size_t right,
+                             const char* what) {
+  throw std::invalid_argument(std::string("checked::") + what +
+                              ": spans of sizes " + std::to_string(left) +
+                              " and " + std::to_string(right));
+}
+
+// The check inline, the message out of line.
+inline void RequireSameSize(std::size_t left, std::size_t right,
+                            const char* what) {
+  if (left != right) [[unlikely]] {
+    ThrowSizes(left, right, what);
   }
 }
 
