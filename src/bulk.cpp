@@ -127,16 +127,15 @@ const Sets& AvailableForTest() {
   return sets;
 }
 
-std::size_t StreamingThreshold() noexcept {
-  std::size_t threshold = streaming_threshold.load(std::memory_order_relaxed);
-  if (threshold == 0) {
-    static const std::size_t cache = [] {
-      const std::size_t size = LastLevelCache();
-      return size != 0 ? size : kAssumedCache;
-    }();
-    threshold = cache;
-  }
-  return threshold;
+std::atomic<std::size_t> streaming_threshold{0};
+
+std::size_t ReadStreamingThreshold() noexcept {
+  static const std::size_t half_cache = [] {
+    const std::size_t size = LastLevelCache();
+    return (size != 0 ? size : kAssumedCache) / 2;
+  }();
+  streaming_threshold.store(half_cache, std::memory_order_relaxed);
+  return half_cache;
 }
 
 void SetStreamingThresholdForTest(std::size_t bytes) noexcept {

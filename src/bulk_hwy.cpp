@@ -10,8 +10,9 @@
 // each even lane, the unused bytes in each odd one, which no result depends
 // on. Most element-wise kernels pack the values of two vectors of words into
 // one (a load one word early brings the second vector's into the odd
-// lanes); products take the 64-bit lanes as they are. Every output gets
-// zeros in its unused bytes. Reductions gather the even lanes.
+// lanes), but on AVX-512 add, subtract and multiply take each vector as it
+// is; products take the 64-bit lanes as they are. Every output gets zeros in
+// its unused bytes. Reductions gather the even lanes.
 
 // Highway's own macros, as it takes them.
 // NOLINTBEGIN(cppcoreguidelines-macro-usage)
@@ -103,12 +104,126 @@ HWY_INLINE void StorePacked(D d, V packed, std::int32_t* w) {
   }
 }
 
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+// Where masks are registers, a lane select costs a move: add, subtract and
+// multiply take each vector of words as it is, values in the even lanes, no
+// lanes moved, and zero the odd lanes in the instruction that computes the
+// values. Each vector gives its results' sizes; their running maximum,
+// taken as a tree across a step's vectors, tells whether any failed. (A
+// chain of mask ORs or blends, one a vector, holds the loop to its latency.)
+
+// The even (value) lanes.
+HWY_INLINE hn::Mask<D> ValueMask() { return hn::Mask<D>{0x5555}; }
+
+// Sizes in 32-bit lanes, for sums and differences.
+struct Sizes32 {
+  HWY_INLINE static V Max(V a, V b) { return hn::Max(a, b); }
+  HWY_INLINE static bool Beyond(D d, V sizes, std::int32_t limit) {
+    return !hn::AllFalse(d, hn::Gt(sizes, hn::Set(d, limit)));
+  }
+};
+
+// Sizes in 64-bit lanes, for products.
+struct Sizes64 {
+  HWY_INLINE static V Max(V a, V b) {
+    const DW dw;
+    return hn::BitCast(D(), hn::Max(hn::BitCast(dw, a), hn::BitCast(dw, b)));
+  }
+  HWY_INLINE static bool Beyond(D /*d*/, V sizes, std::int32_t limit) {
+    const DW dw;
+    return !hn::AllFalse(
+        dw, hn::Gt(hn::BitCast(dw, sizes), hn::Set(dw, std::int64_t{limit})));
+  }
+};
+
+// Each operation reads a vector of words of each operand and writes that
+// of the results; it gives the sizes of the results, beyond kLimit in the
+// lanes of those that fail (and hold 1).
+template <bool kSubtract>
+struct Additive : Sizes32 {
+  static constexpr auto Step = kSubtract ? SubtractStep : AddStep;
+  static constexpr bool kSized = true;
+  static constexpr std::int32_t kLimit = kRange;
+  template <typename Stores>
+  HWY_INLINE static V Words(D d, const std::int32_t* l, const std::int32_t* r,
+                            std::int32_t* o) {
+    const V a = hn::LoadU(d, l);
+    const V b = hn::LoadU(d, r);
+    // Two values within the range sum within 32 bits; the odd lanes' 0
+    // never fails.
+    const V result = hn::IfThenElseZero(
+        ValueMask(), kSubtract ? hn::Sub(a, b) : hn::Add(a, b));
+    const V size = hn::Abs(result);
+    Stores::Store(
+        d,
+        hn::IfThenElse(hn::Gt(size, hn::Set(d, kLimit)), hn::Set(d, 1), result),
+        o);
+    return size;
+  }
+};
+
+struct Multiplicative : Sizes64 {
+  static constexpr auto Step = MultiplyStep;
+  static constexpr bool kSized = true;
+  static constexpr std::int32_t kLimit = kNarrowLimit;
+  template <typename Stores>
+  HWY_INLINE static V Words(D d, const std::int32_t* l, const std::int32_t* r,
+                            std::int32_t* o) {
+    const DW dw;
+    // The exact 64-bit products of the values, in their Integers' lanes.
+    const auto product = hn::MulEven(hn::LoadU(d, l), hn::LoadU(d, r));
+    const auto size = hn::Abs(product);
+    // The low half of each product into its Integer's first word, zeros
+    // in the unused one; 1 where it fails.
+    const auto kept = hn::Lt(size, hn::Set(dw, std::int64_t{kLimit} + 1));
+    // One masked AND, where the compilers make an AND and a blend of
+    // IfThenElse(kept, And(product, low), one).
+    const hn::Vec<DW> result{
+        _mm512_mask_and_epi64(hn::Set(dw, 1).raw, kept.raw, product.raw,
+                              hn::Set(dw, std::int64_t{0xFFFFFFFF}).raw)};
+    Stores::Store(d, hn::BitCast(d, result), o);
+    return hn::BitCast(d, size);
+  }
+};
+
+// Runs Op over out[0, count), four vectors of words a step, then one at a
+// time; returns how many Integers it did (the rest are fewer than a vector
+// holds), with the maximum of the sizes in `sizes`.
+template <typename Op, typename Stores>
+HWY_INLINE std::size_t Sized(const Integer* left, const Integer* right,
+                             Integer* out, std::size_t count, V& sizes) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t per_vector = lanes / 2;
+  const std::int32_t* const l = Words(left);
+  const std::int32_t* const r = Words(right);
+  std::int32_t* const o = Words(out);
+  std::size_t i = 0;
+  for (; i + 4 * per_vector <= count; i += 4 * per_vector) {
+    const std::size_t w = 2 * i;
+    const V s0 = Op::template Words<Stores>(d, l + w, r + w, o + w);
+    const V s1 = Op::template Words<Stores>(d, l + w + lanes, r + w + lanes,
+                                            o + w + lanes);
+    const V s2 = Op::template Words<Stores>(
+        d, l + w + 2 * lanes, r + w + 2 * lanes, o + w + 2 * lanes);
+    const V s3 = Op::template Words<Stores>(
+        d, l + w + 3 * lanes, r + w + 3 * lanes, o + w + 3 * lanes);
+    sizes = Op::Max(sizes, Op::Max(Op::Max(s0, s1), Op::Max(s2, s3)));
+  }
+  for (; i + per_vector <= count; i += per_vector) {
+    sizes = Op::Max(
+        sizes, Op::template Words<Stores>(d, l + 2 * i, r + 2 * i, o + 2 * i));
+  }
+  return i;
+}
+#else
 // Each operation reads lanes Integers of each operand from their words, and
 // writes lanes results, ORing all ones into lanes of `failures` where one
 // fails (and holds 1).
 template <bool kSubtract>
 struct Additive {
   static constexpr auto Step = kSubtract ? SubtractStep : AddStep;
+  static constexpr bool kSized = false;
   template <typename Stores>
   HWY_INLINE static void Apply(D d, const std::int32_t* l,
                                const std::int32_t* r, std::int32_t* o,
@@ -125,6 +240,7 @@ struct Additive {
 
 struct Multiplicative {
   static constexpr auto Step = MultiplyStep;
+  static constexpr bool kSized = false;
   // One vector of words: the exact 64-bit products of its values, each in
   // the 64-bit lane that holds its Integer.
   template <typename Stores>
@@ -157,6 +273,8 @@ struct Multiplicative {
   }
 };
 
+#endif
+
 // Runs Op over out[0, count), lanes Integers at a time, two rounds in each
 // step; returns how many Integers it did (the rest are fewer than lanes).
 template <typename Op, typename Stores>
@@ -180,32 +298,94 @@ HWY_INLINE std::size_t Vectors(const Integer* left, const Integer* right,
   return i;
 }
 
+// Op's vector loop over out[0, count) with Stores; returns how many
+// Integers it did, and sets `failed` when one of them failed.
+template <typename Op, typename Stores>
+HWY_INLINE std::size_t VectorPart(const Integer* left, const Integer* right,
+                                  Integer* out, std::size_t count,
+                                  bool& failed) {
+  const D d;
+  V failures = hn::Zero(d);
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+  if constexpr (Op::kSized) {
+    const std::size_t done =
+        Sized<Op, Stores>(left, right, out, count, failures);
+    failed = Op::Beyond(d, failures, Op::kLimit);
+    return done;
+  } else
+#else
+  static_assert(!Op::kSized, "sizes are taken where masks are registers");
+#endif
+  {
+    const std::size_t done =
+        Vectors<Op, Stores>(left, right, out, count, failures);
+    failed = !hn::AllFalse(d, hn::MaskFromVec(failures));
+    return done;
+  }
+}
+
+// Op through the caches.
+template <typename Op>
+HWY_INLINE bool ThroughCaches(const Integer* left, const Integer* right,
+                              Integer* out, std::size_t count) {
+  bool failed = false;
+  const std::size_t done =
+      VectorPart<Op, Cached>(left, right, out, count, failed);
+  return ElementLoop(left + done, right + done, out + done, count - done,
+                     Op::Step) ||
+         failed;
+}
+
+// Whether an output at `out`, whose arrays take `footprint` bytes, is
+// streamed past the caches: one not on an 8-byte boundary never is.
+HWY_INLINE bool Streams(const Integer* out, std::size_t footprint,
+                        std::size_t threshold) {
+  const auto address = reinterpret_cast<std::uintptr_t>(out);  // NOLINT
+  return footprint > threshold && address % sizeof(Integer) == 0;
+}
+
+// Op, streaming the output past the caches if its footprint exceeds the
+// threshold (read here when not yet known), from its first vector-aligned
+// Integer on; the ones before go through the caches. Out of line, to keep
+// the cached path's entry short.
+template <typename Op>
+HWY_NOINLINE bool Streaming(const Integer* left, const Integer* right,
+                            Integer* out, std::size_t count,
+                            std::size_t footprint) {
+  if (!Streams(out, footprint, StreamingThreshold())) {
+    return ThroughCaches<Op>(left, right, out, count);
+  }
+  const D d;
+  const auto address = reinterpret_cast<std::uintptr_t>(out);  // NOLINT
+  const std::size_t alignment = hn::Lanes(d) * sizeof(std::int32_t);
+  const std::size_t head = std::min(
+      count, (alignment - address % alignment) % alignment / sizeof(Integer));
+  const bool failed = ElementLoop(left, right, out, head, Op::Step);
+  bool vectors_failed = false;
+  const std::size_t done =
+      head + VectorPart<Op, Streamed>(left + head, right + head, out + head,
+                                      count - head, vectors_failed);
+  // Streaming stores are weakly ordered: later stores must not pass them.
+  hwy::FlushStream();
+  return ElementLoop(left + done, right + done, out + done, count - done,
+                     Op::Step) ||
+         failed || vectors_failed;
+}
+
 template <typename Op>
 bool Elementwise(const Integer* left, const Integer* right, Integer* out,
                  std::size_t count) {
-  const D d;
-  V failures = hn::Zero(d);
-  std::size_t done = 0;
-  const auto address = reinterpret_cast<std::uintptr_t>(out);  // NOLINT
-  const std::size_t alignment = hn::Lanes(d) * sizeof(std::int32_t);
-  bool failed = false;
-  if (count * sizeof(Integer) > StreamingThreshold() &&
-      address % sizeof(Integer) == 0) {
-    // The Integers before the first aligned one go through the caches.
-    const std::size_t head =
-        (alignment - address % alignment) % alignment / sizeof(Integer);
-    failed = ElementLoop(left, right, out, head, Op::Step);
-    done = head + Vectors<Op, Streamed>(left + head, right + head, out + head,
-                                        count - head, failures);
-    // Streaming stores are weakly ordered: later stores must not pass them.
-    hwy::FlushStream();
-  } else {
-    done = Vectors<Op, Cached>(left, right, out, count, failures);
+  // Each array once: `out` may be an input, and both inputs one array.
+  const std::size_t arrays =
+      1 + static_cast<std::size_t>(left != out) +
+      static_cast<std::size_t>(right != out && right != left);
+  const std::size_t footprint = count * sizeof(Integer) * arrays;
+  // A threshold not yet read is 0, which any output exceeds.
+  if (Streams(out, footprint,
+              streaming_threshold.load(std::memory_order_relaxed))) {
+    return Streaming<Op>(left, right, out, count, footprint);
   }
-  failed = ElementLoop(left + done, right + done, out + done, count - done,
-                       Op::Step) ||
-           failed;
-  return !hn::AllFalse(d, hn::MaskFromVec(failures)) || failed;
+  return ThroughCaches<Op>(left, right, out, count);
 }
 
 // Division ------------------------------------------------------------------
@@ -242,6 +422,7 @@ HWY_INLINE hn::Vec<DI> Truncate(DI di, VF quotient) {
 template <bool kRemainder>
 struct Divisive {
   static constexpr auto Step = kRemainder ? RemainderStep : DivideStep;
+  static constexpr bool kSized = false;
   template <typename Stores>
   HWY_INLINE static void Apply(D d, const std::int32_t* l,
                                const std::int32_t* r, std::int32_t* o,

@@ -16,6 +16,7 @@
 #ifndef CHECKED_SRC_BULK_KERNELS_H_
 #define CHECKED_SRC_BULK_KERNELS_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -85,11 +86,20 @@ struct Sets {
 [[nodiscard]] Sets HighwaySetsForTest();
 #endif
 
-// Outputs of more bytes than this are written with streaming stores, past
-// the caches: by default the size of this machine's last-level cache, read
-// once at run time. Tests set it to force either path at small sizes; 0
-// restores the default.
-[[nodiscard]] std::size_t StreamingThreshold() noexcept;
+// An element-wise kernel whose arrays take more bytes than this together
+// (the inputs and the output, an array that is two of them counted once)
+// writes its output with streaming stores, past the caches, and keeps the
+// caches for its inputs: by default half this machine's last-level cache,
+// read once at run time. (On a Zen 5 with 32 MiB, shared by its processors,
+// streaming took 1.15 times the cached time at 12 MiB, 0.87 at 18 and 0.64
+// at 24.) Tests set it to force either path at small sizes; 0 restores the
+// default.
+extern std::atomic<std::size_t> streaming_threshold;  // 0: not yet read
+[[nodiscard]] std::size_t ReadStreamingThreshold() noexcept;
+[[nodiscard]] inline std::size_t StreamingThreshold() noexcept {
+  const std::size_t known = streaming_threshold.load(std::memory_order_relaxed);
+  return known != 0 ? known : ReadStreamingThreshold();
+}
 void SetStreamingThresholdForTest(std::size_t bytes) noexcept;
 
 // The scalar steps, exact as the operators and branch-free. Each ORs 1 into

@@ -282,17 +282,18 @@ class StreamingThreshold {
   ~StreamingThreshold() { detail::bulk::SetStreamingThresholdForTest(0); }
 };
 
-// Outputs above the streaming threshold are written past the caches, from
-// the first vector-aligned Integer on; one not on an 8-byte boundary never
-// is. Each kernel runs just below and above a threshold of a few vectors'
-// worth, at a vector-aligned output, one Integer past it and 4 bytes past it,
-// with every byte of the output scribbled over first.
+// Outputs whose arrays together take more than the streaming threshold are
+// written past the caches, from the first vector-aligned Integer on; one not
+// on an 8-byte boundary never is. Each kernel runs just below and above a
+// threshold of a few vectors' worth (its three arrays distinct), at a
+// vector-aligned output, one Integer past it and 4 bytes past it, with every
+// byte of the output scribbled over first.
 TEST_F(BulkTest, OutputsAboveAndBelowTheStreamingThresholdGiveTheOperators) {
   for (const Kernels* kernels : Sets()) {
     const std::size_t lanes = kernels->lanes;
     // Vectors of lanes / 2 Integers; a few of them, and a tail.
     const std::size_t below = 4 * lanes + 3;
-    const StreamingThreshold threshold(below * sizeof(Integer));
+    const StreamingThreshold threshold(3 * below * sizeof(Integer));
     for (const Operation& operation : kOperations) {
       for (const std::size_t count : {below, below + 1, 9 * lanes + 5}) {
         const Operands operands = EdgePairs(count, count * 7);
@@ -327,13 +328,22 @@ TEST_F(BulkTest, OutputsAboveAndBelowTheStreamingThresholdGiveTheOperators) {
           EXPECT_EQ(out[count].value(), 12'345) << "written past the end";
           EXPECT_FALSE(nan);
         }
+        // In place the arrays take two thirds of the bytes: `below + 1`
+        // stays in the caches, the longest count is streamed.
+        for (const Place place : {Place::kOverLeft, Place::kOverRight}) {
+          SCOPED_TRACE(::testing::Message()
+                       << kernels->name << ' ' << operation.name << ", "
+                       << count << " elements, out over "
+                       << (place == Place::kOverLeft ? "left" : "right"));
+          CheckKernel(*kernels, operation, operands, place);
+        }
       }
     }
   }
 }
 
-// At the default threshold, this machine's last-level cache: an output just
-// beyond it, through the public functions.
+// At the default threshold, from this machine's last-level cache: an output
+// just beyond it, through the public functions.
 TEST_F(BulkTest, AnOutputBeyondTheLastLevelCacheGivesTheOperators) {
   const std::size_t count =
       detail::bulk::StreamingThreshold() / sizeof(Integer) + 5;
