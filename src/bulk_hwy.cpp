@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bulk_kernels.h"
@@ -198,9 +199,24 @@ HWY_INLINE std::size_t Sized(const Integer* left, const Integer* right,
   const std::int32_t* const l = Words(left);
   const std::int32_t* const r = Words(right);
   std::int32_t* const o = Words(out);
+  // A streamed output's inputs come from memory or the last-level cache,
+  // where the reads lag the streaming stores unless prefetched well ahead
+  // (8 Mi Integers on a Zen 5: 2.6 times raw int32_t without, 1.5 with
+  // 16 KiB ahead), up to the start of the last cache line's worth.
+  constexpr std::size_t kAhead =
+      std::is_same_v<Stores, Streamed> ? 16384 / sizeof(std::int32_t) : 0;
+  constexpr std::size_t kLine = 64 / sizeof(std::int32_t);
+  const std::size_t last = 2 * count - std::min(2 * count, kLine);
   std::size_t i = 0;
   for (; i + 4 * per_vector <= count; i += 4 * per_vector) {
     const std::size_t w = 2 * i;
+    if constexpr (kAhead != 0) {
+      for (std::size_t line = 0; line < 4 * lanes; line += kLine) {
+        const std::size_t ahead = std::min(w + line + kAhead, last);
+        hwy::Prefetch(l + ahead);
+        hwy::Prefetch(r + ahead);
+      }
+    }
     const V s0 = Op::template Words<Stores>(d, l + w, r + w, o + w);
     const V s1 = Op::template Words<Stores>(d, l + w + lanes, r + w + lanes,
                                             o + w + lanes);
