@@ -562,10 +562,50 @@ HWY_INLINE hn::Mask<D> Outside(D d, V partial) {
 // the scalar steps.
 constexpr int kFailuresInLanes = 2;
 
+// The total after a vector of terms from `first` on, one of whose partial
+// sums leaves the range, plus kRange in every lane: `shifted` holds the
+// partial sums (wrapping, from the running total) plus kRange in term
+// order. A failing step k makes the total 1, so the lanes after it hold
+// partial[j] - partial[k] + 1 (exact again, as above); beyond
+// kFailuresInLanes of them the rest runs `exact`.
+template <typename Exact>
+HWY_NOINLINE V Settle(std::size_t first, V shifted, std::uint32_t& failures,
+                      Exact exact) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  const auto last =
+      hn::IndicesFromVec(d, hn::Set(d, static_cast<std::int32_t>(lanes - 1)));
+  const V iota = hn::Iota(d, 0);
+  V partial = hn::Sub(shifted, hn::Set(d, kRange));
+  auto outside = Outside(d, partial);
+  failures = 1;
+  bool settled = false;
+  for (int tries = 0; tries < kFailuresInLanes && !settled; ++tries) {
+    const auto k = static_cast<std::size_t>(hn::FindFirstTrue(d, outside));
+    const V after = hn::Set(d, static_cast<std::int32_t>(k) - 1);
+    const auto from_k = hn::Gt(iota, after);
+    partial = hn::IfThenElse(
+        from_k,
+        hn::Add(hn::Sub(partial, hn::Set(d, hn::ExtractLane(partial, k))),
+                hn::Set(d, 1)),
+        partial);
+    outside = hn::And(hn::Gt(iota, hn::Set(d, static_cast<std::int32_t>(k))),
+                      Outside(d, partial));
+    settled = hn::AllFalse(d, outside);
+    if (!settled && tries + 1 == kFailuresInLanes) {
+      // The rest by the scalar steps, from the total after lane k.
+      const std::int32_t running =
+          exact(first + k + 1, lanes - k - 1, hn::ExtractLane(partial, k));
+      partial = hn::Set(d, running);
+      settled = true;
+    }
+  }
+  return hn::Add(hn::TableLookupLanes(partial, last), hn::Set(d, kRange));
+}
+
 // Adds the terms of `vectors` vectors, `Terms(at)` giving the lanes terms from
-// `at` on and `Exact(at, count, total)` the scalar steps over `count` of them,
-// to `from` by the prefix test. A failing step k makes the total 1, so the
-// lanes after it hold partial[j] - partial[k] + 1 (exact again, as above).
+// `at` on in order and `Exact(at, count, total)` the scalar steps over
+// `count` of them, to `from` by the prefix test.
 template <typename Terms, typename Exact>
 HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
                                  std::uint32_t& failures, Terms terms,
@@ -574,7 +614,6 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
   const std::size_t lanes = hn::Lanes(d);
   const auto last =
       hn::IndicesFromVec(d, hn::Set(d, static_cast<std::int32_t>(lanes - 1)));
-  const V iota = hn::Iota(d, 0);
   const hn::RebindToUnsigned<D> du;
   const auto top = hn::Set(du, static_cast<std::uint32_t>(2 * kRange));
   // The running total plus kRange in every lane, so that a partial sum
@@ -587,31 +626,7 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
       // The vector's own total, broadcast off the chain of totals.
       return hn::Add(base, hn::TableLookupLanes(sums, last));
     }
-    V partial = hn::Sub(shifted, hn::Set(d, kRange));
-    auto outside = Outside(d, partial);
-    failures = 1;
-    bool settled = false;
-    for (int tries = 0; tries < kFailuresInLanes && !settled; ++tries) {
-      const auto k = static_cast<std::size_t>(hn::FindFirstTrue(d, outside));
-      const V after = hn::Set(d, static_cast<std::int32_t>(k) - 1);
-      const auto from_k = hn::Gt(iota, after);
-      partial = hn::IfThenElse(
-          from_k,
-          hn::Add(hn::Sub(partial, hn::Set(d, hn::ExtractLane(partial, k))),
-                  hn::Set(d, 1)),
-          partial);
-      outside = hn::And(hn::Gt(iota, hn::Set(d, static_cast<std::int32_t>(k))),
-                        Outside(d, partial));
-      settled = hn::AllFalse(d, outside);
-      if (!settled && tries + 1 == kFailuresInLanes) {
-        // The rest by the scalar steps, from the total after lane k.
-        const std::int32_t running =
-            exact(first + k + 1, lanes - k - 1, hn::ExtractLane(partial, k));
-        partial = hn::Set(d, running);
-        settled = true;
-      }
-    }
-    return hn::Add(hn::TableLookupLanes(partial, last), hn::Set(d, kRange));
+    return Settle(first, shifted, failures, exact);
   };
   // Four vectors a test and one branch, while none fails.
   std::size_t at = 0;
@@ -642,6 +657,201 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
   }
   return hn::GetLane(total) - kRange;
 }
+
+#if HWY_TARGET == HWY_AVX3
+// On AVX-512 the prefix test takes paired vectors, as LoadPacked gives them:
+// 64-bit lane i holds term i in its low half and term lanes / 2 + i in its
+// high one. A group of kTransposed of them is transposed, so that the partial
+// sums inside each vector become vertical adds (TransposedPasses); a group
+// that fails, and the few after it, take one vector at a time, whose 64-bit
+// lanes one scan adds in both halves at once (PrefixedPaired). Highway 1.0.3
+// moves no lanes across a whole vector in one instruction (valignq) and
+// has no exchange of 128-bit blocks between two vectors, so both are
+// written for this target alone; elsewhere Prefixed runs.
+
+// v's 64-bit lanes moved kShift lanes up, zeros below: one valignq.
+template <int kShift>
+HWY_INLINE hn::Vec<DW> ShiftUpWide(DW dw, hn::Vec<DW> v) {
+  constexpr int kLanes = 8;
+  return hn::Vec<DW>{
+      _mm512_alignr_epi64(v.raw, hn::Zero(dw).raw, kLanes - kShift)};
+}
+
+// Paired vectors a transposed test takes at once.
+constexpr std::size_t kTransposed = 8;
+// Runs of kTransposed vectors that take the paired scan alone after a
+// transposed test fails: terms that fail come in clusters.
+constexpr int kSkipTransposed = 8;
+
+// Whether the kTransposed paired vectors `a` keep every partial sum from
+// `total` (plus kRange in every lane) within the range; if so, `total`
+// becomes the total after them. The 64-bit lanes are transposed, so that
+// lane c holds the 16 terms of vector c and row r its terms r and 8 + r:
+// the partial sums inside each vector become vertical adds, and one scan of
+// the vectors' totals gives each its start. Each lane then holds a partial
+// sum from the running total, wrapping, as in the paired scan: the same
+// argument makes the test exact.
+HWY_INLINE bool TransposedPasses(const V (&a)[kTransposed], V& total) {
+  static_assert(kTransposed == 8, "an 8 by 8 transpose of 64-bit lanes");
+  constexpr int kLow = 0x88;   // Blocks 0 and 2 of each source.
+  constexpr int kHigh = 0xDD;  // Blocks 1 and 3.
+  __m512i t[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = _mm512_unpacklo_epi64(a[i].raw, a[i + 1].raw);
+    t[i + 1] = _mm512_unpackhi_epi64(a[i].raw, a[i + 1].raw);
+  }
+  // Then 128-bit blocks across vectors, twice: row r's lane c is a[c]'s lane
+  // r.
+  const __m512i u0 = _mm512_shuffle_i64x2(t[0], t[2], kLow);
+  const __m512i u1 = _mm512_shuffle_i64x2(t[0], t[2], kHigh);
+  const __m512i u2 = _mm512_shuffle_i64x2(t[1], t[3], kLow);
+  const __m512i u3 = _mm512_shuffle_i64x2(t[1], t[3], kHigh);
+  const __m512i u4 = _mm512_shuffle_i64x2(t[4], t[6], kLow);
+  const __m512i u5 = _mm512_shuffle_i64x2(t[4], t[6], kHigh);
+  const __m512i u6 = _mm512_shuffle_i64x2(t[5], t[7], kLow);
+  const __m512i u7 = _mm512_shuffle_i64x2(t[5], t[7], kHigh);
+  const __m512i rows[8] = {
+      _mm512_shuffle_i64x2(u0, u4, kLow),  _mm512_shuffle_i64x2(u2, u6, kLow),
+      _mm512_shuffle_i64x2(u1, u5, kLow),  _mm512_shuffle_i64x2(u3, u7, kLow),
+      _mm512_shuffle_i64x2(u0, u4, kHigh), _mm512_shuffle_i64x2(u2, u6, kHigh),
+      _mm512_shuffle_i64x2(u1, u5, kHigh), _mm512_shuffle_i64x2(u3, u7, kHigh)};
+  // Each vector's partial sums from its start: its first 8 terms' in the
+  // low halves, its last 8 terms' in the high halves.
+  __m512i sums[8];
+  sums[0] = rows[0];
+  for (int r = 1; r < 8; ++r) {
+    sums[r] = _mm512_add_epi32(sums[r - 1], rows[r]);
+  }
+  const __m512i ends = sums[7];
+  // Each vector's total in the low half, then their inclusive prefix sums.
+  const __m512i own = _mm512_add_epi32(ends, _mm512_srli_epi64(ends, 32));
+  const __m512i zero = _mm512_setzero_si512();
+  __m512i upto = own;
+  upto = _mm512_add_epi32(upto, _mm512_alignr_epi64(upto, zero, 7));
+  upto = _mm512_add_epi32(upto, _mm512_alignr_epi64(upto, zero, 6));
+  upto = _mm512_add_epi32(upto, _mm512_alignr_epi64(upto, zero, 4));
+  // Each vector's start, in both halves, the high one after its first 8.
+  const __m512i start =
+      _mm512_add_epi32(total.raw, _mm512_sub_epi32(upto, own));
+  const __m512i starts = _mm512_add_epi32(
+      _mm512_shuffle_epi32(start, _MM_PERM_CCAA), _mm512_slli_epi64(ends, 32));
+  __m512i highest = _mm512_add_epi32(starts, sums[0]);
+  for (int r = 1; r < 8; ++r) {
+    highest = _mm512_max_epu32(highest, _mm512_add_epi32(starts, sums[r]));
+  }
+  if (_mm512_cmpgt_epu32_mask(highest, _mm512_set1_epi32(2 * kRange)) != 0) {
+    return false;
+  }
+  total = V{_mm512_add_epi32(
+      total.raw,
+      _mm512_permutexvar_epi32(_mm512_set1_epi32(2 * kTransposed - 2), upto))};
+  return true;
+}
+
+template <typename Terms, typename Exact>
+HWY_INLINE std::int32_t PrefixedPaired(std::size_t vectors, std::int32_t from,
+                                       std::uint32_t& failures, Terms terms,
+                                       Exact exact) {
+  const D d;
+  const DW dw;
+  const hn::RebindToUnsigned<DW> du64;
+  const hn::RebindToUnsigned<D> du;
+  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t half = lanes / 2;
+  const auto last_wide =
+      hn::IndicesFromVec(dw, hn::Set(dw, static_cast<std::int64_t>(half - 1)));
+  const auto top = hn::Set(du, static_cast<std::uint32_t>(2 * kRange));
+  V total = hn::Set(d, from + kRange);
+  // The paired vector from `at`: its partial sums from 0 (the high halves'
+  // with the low halves' total added) and its total in every lane.
+  struct Scan {
+    V partial;
+    V sum;
+  };
+  const auto scan = [&](std::size_t at) {
+    V v = terms(at);
+    v = hn::Add(v, hn::BitCast(d, ShiftUpWide<1>(dw, hn::BitCast(dw, v))));
+    v = hn::Add(v, hn::BitCast(d, ShiftUpWide<2>(dw, hn::BitCast(dw, v))));
+    v = hn::Add(v, hn::BitCast(d, ShiftUpWide<4>(dw, hn::BitCast(dw, v))));
+    const V ends =
+        hn::BitCast(d, hn::TableLookupLanes(hn::BitCast(dw, v), last_wide));
+    const V low = hn::BitCast(d, hn::ShiftLeft<32>(hn::BitCast(du64, ends)));
+    return Scan{hn::Add(v, low), hn::Add(ends, hn::Shuffle2301(ends))};
+  };
+  const auto beyond = [&](V shifted) {
+    return hn::Gt(hn::BitCast(du, shifted), top);
+  };
+  // One paired vector, from `base`.
+  const auto one = [&](std::size_t first, const Scan& s, V base) {
+    const V shifted = hn::Add(base, s.partial);
+    if (hn::AllFalse(du, beyond(shifted))) [[likely]] {
+      return hn::Add(base, s.sum);
+    }
+    // In term order: the even lanes, then the odd ones.
+    const V iota = hn::Iota(d, 0);
+    const auto order = hn::IndicesFromVec(
+        d, hn::IfThenElse(
+               hn::Lt(iota, hn::Set(d, static_cast<std::int32_t>(half))),
+               hn::Add(iota, iota),
+               hn::Sub(hn::Add(iota, iota),
+                       hn::Set(d, static_cast<std::int32_t>(lanes - 1)))));
+    return Settle(first, hn::TableLookupLanes(shifted, order), failures, exact);
+  };
+  // Four paired vectors from `at` by the paired scan, one test and one
+  // branch while none fails.
+  const auto four = [&](std::size_t at) {
+    const Scan s0 = scan(at);
+    const Scan s1 = scan(at + lanes);
+    const Scan s2 = scan(at + 2 * lanes);
+    const Scan s3 = scan(at + 3 * lanes);
+    const V total1 = hn::Add(total, s0.sum);
+    const V total2 = hn::Add(total1, s1.sum);
+    const V total3 = hn::Add(total2, s2.sum);
+    // One compare of the four vectors' largest (unsigned) lanes.
+    const auto highest =
+        hn::Max(hn::Max(hn::BitCast(du, hn::Add(total, s0.partial)),
+                        hn::BitCast(du, hn::Add(total1, s1.partial))),
+                hn::Max(hn::BitCast(du, hn::Add(total2, s2.partial)),
+                        hn::BitCast(du, hn::Add(total3, s3.partial))));
+    if (hn::AllFalse(du, hn::Gt(highest, top))) [[likely]] {
+      total = hn::Add(total3, s3.sum);
+      return;
+    }
+    total = one(at, s0, total);
+    total = one(at + lanes, s1, total);
+    total = one(at + 2 * lanes, s2, total);
+    total = one(at + 3 * lanes, s3, total);
+  };
+  static_assert(kTransposed % 4 == 0);
+  std::size_t at = 0;
+  int skip = 0;
+  for (; at + kTransposed * lanes <= vectors * lanes;
+       at += kTransposed * lanes) {
+    if (skip == 0) {
+      V a[kTransposed];
+      for (std::size_t c = 0; c < kTransposed; ++c) {
+        a[c] = terms(at + c * lanes);
+      }
+      if (TransposedPasses(a, total)) [[likely]] {
+        continue;
+      }
+      skip = kSkipTransposed;
+    } else {
+      --skip;
+    }
+    for (std::size_t k = 0; k < kTransposed; k += 4) {
+      four(at + k * lanes);
+    }
+  }
+  for (; at + 4 * lanes <= vectors * lanes; at += 4 * lanes) {
+    four(at);
+  }
+  for (; at < vectors * lanes; at += lanes) {
+    total = one(at, scan(at), total);
+  }
+  return hn::GetLane(total) - kRange;
+}
+#endif  // HWY_TARGET == HWY_AVX3
 
 // Whether a block whose terms are at most `largest` in size, `count` of them,
 // or whose sizes sum to `sizes`, keeps every partial sum from `total` within
@@ -693,15 +903,23 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
       vectors =
           std::min(kBoundBlock * (kSkipAfterFailure + 1), (count - at) / lanes);
     }
+    const auto exact = [&](std::size_t from, std::size_t n,
+                           std::int32_t running) {
+      return SumLoop(here + from, n, running, failures);
+    };
+#if HWY_TARGET == HWY_AVX3
+    total = PrefixedPaired(
+        vectors, total, failures,
+        [&](std::size_t from) { return LoadPacked(d, w + 2 * from); }, exact);
+#else
     total = Prefixed(
         vectors, total, failures,
         [&](std::size_t from) {
           return hn::ConcatEven(d, hn::LoadU(d, w + 2 * from + lanes),
                                 hn::LoadU(d, w + 2 * from));
         },
-        [&](std::size_t from, std::size_t n, std::int32_t running) {
-          return SumLoop(here + from, n, running, failures);
-        });
+        exact);
+#endif
     at += vectors * lanes;
   }
   total = SumLoop(values + at, count - at, total, failures);
@@ -778,27 +996,40 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
       vectors =
           std::min(kBoundBlock * (kSkipAfterFailure + 1), (count - at) / lanes);
     }
+    const auto products = [&](std::size_t from) {
+      return Products(hn::LoadU(d, lw + 2 * from), hn::LoadU(d, rw + 2 * from),
+                      product_failures);
+    };
+    const auto exact = [&](std::size_t from, std::size_t n,
+                           std::int32_t running) {
+      return DotLoop(l + from, r + from, n, running, failures);
+    };
+    // Each product's low half: every product is within the narrow limit
+    // now, so that is the product.
+#if HWY_TARGET == HWY_AVX3
+    const hn::RebindToUnsigned<DW> du64;
+    total = PrefixedPaired(
+        vectors, total, failures,
+        [&](std::size_t from) {
+          const auto high = hn::BitCast(du64, products(from + lanes / 2));
+          return hn::OddEven(hn::BitCast(d, hn::ShiftLeft<32>(high)),
+                             hn::BitCast(d, products(from)));
+        },
+        exact);
+#else
     total = Prefixed(
         vectors, total, failures,
         [&](std::size_t from) {
-          const auto low = hn::BitCast(
-              d, Products(hn::LoadU(d, lw + 2 * from),
-                          hn::LoadU(d, rw + 2 * from), product_failures));
-          const auto high =
-              hn::BitCast(d, Products(hn::LoadU(d, lw + 2 * from + lanes),
-                                      hn::LoadU(d, rw + 2 * from + lanes),
-                                      product_failures));
-          // Each product's low half: every product is within the narrow
-          // limit now, so that is the product.
+          const auto low = hn::BitCast(d, products(from));
+          const auto high = hn::BitCast(d, products(from + lanes / 2));
           if constexpr (kLittleEndian) {
             return hn::ConcatEven(d, high, low);
           } else {
             return hn::ConcatOdd(d, high, low);
           }
         },
-        [&](std::size_t from, std::size_t n, std::int32_t running) {
-          return DotLoop(l + from, r + from, n, running, failures);
-        });
+        exact);
+#endif
     at += vectors * lanes;
   }
   total = DotLoop(left + at, right + at, count - at, total, failures);

@@ -699,6 +699,18 @@ std::vector<Shape> Shapes(std::size_t lanes) {
       }
       shape(Join({"a vector's peak ", at, " the limit", side}), peaks,
             std::vector<std::int32_t>(peaks.size(), 1));
+      // The same peaks, each 12 bound blocks from the next, so that a
+      // reduction meets each one afresh rather than in the scalar or
+      // single-vector steps that follow a failure.
+      std::vector<std::int32_t> apart;
+      for (std::size_t from = 0; from < peaks.size(); from += 3 * lanes) {
+        apart.insert(
+            apart.end(), peaks.begin() + static_cast<std::ptrdiff_t>(from),
+            peaks.begin() + static_cast<std::ptrdiff_t>(from + 3 * lanes));
+        apart.resize(apart.size() + 12 * block - 3 * lanes, 0);
+      }
+      shape(Join({"a vector's peak ", at, " the limit, far apart", side}),
+            apart, std::vector<std::int32_t>(apart.size(), 1));
     }
     // Failing steps: 1 in 100 scattered, and runs of 64, from a total near
     // the limit.
