@@ -870,10 +870,23 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   std::uint32_t failures = 0;
   std::int32_t total = 0;
   std::size_t at = 0;
+  // Whether the next bound block first tries its first vector of terms
+  // alone: at the start, and after the prefix test, nothing says the terms
+  // are small, and a vector too large for the block saves the block's try.
+  bool probe = true;
   while (count - at >= lanes) {
     const Integer* const here = values + at;
     const std::int32_t* const w = words + 2 * at;
     std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
+    if (vectors == kBoundBlock && probe) {
+      probe = false;
+      const std::uint64_t size = hn::GetLane(
+          hn::MaxOfLanes(du, hn::BitCast(du, hn::Abs(LoadPacked(d, w)))));
+      if (!Bounded(total, size * block)) {
+        vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
+                           (count - at) / lanes);
+      }
+    }
     if (vectors == kBoundBlock) {
       // Two vectors of words hold a vector of terms; two chains of each.
       auto sums = hn::Zero(du);
@@ -921,6 +934,7 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
         exact);
 #endif
     at += vectors * lanes;
+    probe = true;
   }
   total = SumLoop(values + at, count - at, total, failures);
   failed = failed || failures != 0;
@@ -947,12 +961,25 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
   std::uint32_t failures = 0;
   std::int32_t total = 0;
   std::size_t at = 0;
+  bool probe = true;
   while (count - at >= lanes) {
     const Integer* const l = left + at;
     const Integer* const r = right + at;
     const std::int32_t* const lw = Words(l);
     const std::int32_t* const rw = Words(r);
     std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
+    if (vectors == kBoundBlock && probe) {
+      // As Sum's probe, on the checked products of the first vector of words.
+      probe = false;
+      const auto p = hn::MulEven(hn::LoadU(d, lw), hn::LoadU(d, rw));
+      const std::int64_t bound = (kRange - (total < 0 ? -total : total)) /
+                                 static_cast<std::int64_t>(block);
+      if (!hn::AllFalse(dw, hn::AndNot(Beyond(dw, p, kNarrowLimit),
+                                       Beyond(dw, p, bound)))) {
+        vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
+                           (count - at) / lanes);
+      }
+    }
     if (vectors == kBoundBlock) {
       // Every checked product (a failing one is 1, in the same pass) within
       // room / block of zero: no partial sum leaves the range. Both tests as
@@ -1031,6 +1058,7 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
         exact);
 #endif
     at += vectors * lanes;
+    probe = true;
   }
   total = DotLoop(left + at, right + at, count - at, total, failures);
   failed = failed || failures != 0 || !hn::AllFalse(dw, product_failures);
