@@ -748,10 +748,10 @@ HWY_INLINE bool TransposedPasses(const V (&a)[kTransposed], V& total) {
   return true;
 }
 
-template <typename Terms, typename Exact>
+template <typename Terms, typename Group, typename Exact>
 HWY_INLINE std::int32_t PrefixedPaired(std::size_t vectors, std::int32_t from,
                                        std::uint32_t& failures, Terms terms,
-                                       Exact exact) {
+                                       Group group, Exact exact) {
   const D d;
   const DW dw;
   const hn::RebindToUnsigned<DW> du64;
@@ -829,10 +829,7 @@ HWY_INLINE std::int32_t PrefixedPaired(std::size_t vectors, std::int32_t from,
        at += kTransposed * lanes) {
     if (skip == 0) {
       V a[kTransposed];
-      for (std::size_t c = 0; c < kTransposed; ++c) {
-        a[c] = terms(at + c * lanes);
-      }
-      if (TransposedPasses(a, total)) [[likely]] {
+      if (group(at, a) && TransposedPasses(a, total)) [[likely]] {
         continue;
       }
       skip = kSkipTransposed;
@@ -921,9 +918,18 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
       return SumLoop(here + from, n, running, failures);
     };
 #if HWY_TARGET == HWY_AVX3
+    const auto terms = [&](std::size_t from) {
+      return LoadPacked(d, w + 2 * from);
+    };
     total = PrefixedPaired(
-        vectors, total, failures,
-        [&](std::size_t from) { return LoadPacked(d, w + 2 * from); }, exact);
+        vectors, total, failures, terms,
+        [&](std::size_t from, V(&a)[kTransposed]) {
+          for (std::size_t c = 0; c < kTransposed; ++c) {
+            a[c] = terms(from + c * lanes);
+          }
+          return true;
+        },
+        exact);
 #else
     total = Prefixed(
         vectors, total, failures,
@@ -1041,6 +1047,27 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
           const auto high = hn::BitCast(du64, products(from + lanes / 2));
           return hn::OddEven(hn::BitCast(d, hn::ShiftLeft<32>(high)),
                              hn::BitCast(d, products(from)));
+        },
+        // The products as they are, and whether none of them fails: one
+        // unsigned maximum of each shifted by the narrow limit, in place of
+        // a test and a select each.
+        [&](std::size_t from, V(&a)[kTransposed]) {
+          const auto narrow = hn::Set(du64, std::uint64_t{kNarrowLimit});
+          auto widest = hn::Zero(du64);
+          const auto product = [&](std::size_t k) {
+            const auto p = hn::BitCast(
+                du64, hn::MulEven(hn::LoadU(d, lw + 2 * from + k * lanes),
+                                  hn::LoadU(d, rw + 2 * from + k * lanes)));
+            widest = hn::Max(widest, hn::Add(p, narrow));
+            return p;
+          };
+          for (std::size_t c = 0; c < kTransposed; ++c) {
+            const auto low = product(2 * c);
+            const auto high = product(2 * c + 1);
+            a[c] = hn::OddEven(hn::BitCast(d, hn::ShiftLeft<32>(high)),
+                               hn::BitCast(d, low));
+          }
+          return hn::AllFalse(du64, hn::Gt(widest, hn::Add(narrow, narrow)));
         },
         exact);
 #else
