@@ -569,8 +569,8 @@ constexpr int kFailuresInLanes = 2;
 // partial[j] - partial[k] + 1 (exact again, as above); beyond
 // kFailuresInLanes of them the rest runs `exact`.
 template <typename Exact>
-HWY_NOINLINE V Settle(std::size_t first, V shifted, std::uint32_t& failures,
-                      Exact exact) {
+HWY_INLINE V Settle(std::size_t first, V shifted, std::uint32_t& failures,
+                    Exact exact) {
   const D d;
   const std::size_t lanes = hn::Lanes(d);
   const auto last =
