@@ -659,29 +659,20 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
 }
 
 #if HWY_TARGET == HWY_AVX3
-// On AVX-512 the prefix test takes paired vectors, as LoadPacked gives them:
-// 64-bit lane i holds term i in its low half and term lanes / 2 + i in its
-// high one. A group of kTransposed of them is transposed, so that the partial
+// On AVX-512 the prefix test takes groups of kTransposed paired vectors, as
+// LoadPacked gives them: 64-bit lane i holds term i in its low half and term
+// lanes / 2 + i in its high one. A group is transposed, so that the partial
 // sums inside each vector become vertical adds (TransposedPasses); a group
-// that fails, and the few after it, take one vector at a time, whose 64-bit
-// lanes one scan adds in both halves at once (PrefixedPaired). Highway 1.0.3
-// moves no lanes across a whole vector in one instruction (valignq) and
-// has no exchange of 128-bit blocks between two vectors, so both are
-// written for this target alone; elsewhere Prefixed runs.
-
-// v's 64-bit lanes moved kShift lanes up, zeros below: one valignq.
-template <int kShift>
-HWY_INLINE hn::Vec<DW> ShiftUpWide(DW dw, hn::Vec<DW> v) {
-  constexpr int kLanes = 8;
-  return hn::Vec<DW>{
-      _mm512_alignr_epi64(v.raw, hn::Zero(dw).raw, kLanes - kShift)};
-}
+// that fails, and a few after it, take Prefixed. Highway 1.0.3 has no
+// exchange of 128-bit blocks between two vectors nor a move of lanes across
+// a whole vector in one instruction (valignq), so this is written for this
+// target alone.
 
 // Paired vectors a transposed test takes at once.
 constexpr std::size_t kTransposed = 8;
-// Runs of kTransposed vectors that take the paired scan alone after a
-// transposed test fails: terms that fail come in clusters.
-constexpr int kSkipTransposed = 8;
+// Groups after one that fails the transposed test that Prefixed takes with
+// it.
+constexpr std::size_t kSkipTransposed = 8;
 
 // Whether the kTransposed paired vectors `a` keep every partial sum from
 // `total` (plus kRange in every lane) within the range; if so, `total`
@@ -689,8 +680,8 @@ constexpr int kSkipTransposed = 8;
 // lane c holds the 16 terms of vector c and row r its terms r and 8 + r:
 // the partial sums inside each vector become vertical adds, and one scan of
 // the vectors' totals gives each its start. Each lane then holds a partial
-// sum from the running total, wrapping, as in the paired scan: the same
-// argument makes the test exact.
+// sum from the running total, wrapping, as in Prefixed: the same argument
+// makes the test exact.
 HWY_INLINE bool TransposedPasses(const V (&a)[kTransposed], V& total) {
   static_assert(kTransposed == 8, "an 8 by 8 transpose of 64-bit lanes");
   constexpr int kLow = 0x88;   // Blocks 0 and 2 of each source.
@@ -748,105 +739,33 @@ HWY_INLINE bool TransposedPasses(const V (&a)[kTransposed], V& total) {
   return true;
 }
 
-template <typename Terms, typename Group, typename Exact>
-HWY_INLINE std::int32_t PrefixedPaired(std::size_t vectors, std::int32_t from,
-                                       std::uint32_t& failures, Terms terms,
-                                       Group group, Exact exact) {
+// Adds the terms of `vectors` vectors to `from`: `Group(at, a)` puts the
+// kTransposed paired vectors from `at` in `a` and says whether they are the
+// terms as they are (false: some need a step of their own), and
+// `Linear(at, count, total)` adds `count` vectors of terms from `at` to
+// `total` by Prefixed.
+template <typename Group, typename Linear>
+HWY_INLINE std::int32_t Transposed(std::size_t vectors, std::int32_t from,
+                                   Group group, Linear linear) {
   const D d;
-  const DW dw;
-  const hn::RebindToUnsigned<DW> du64;
-  const hn::RebindToUnsigned<D> du;
   const std::size_t lanes = hn::Lanes(d);
-  const std::size_t half = lanes / 2;
-  const auto last_wide =
-      hn::IndicesFromVec(dw, hn::Set(dw, static_cast<std::int64_t>(half - 1)));
-  const auto top = hn::Set(du, static_cast<std::uint32_t>(2 * kRange));
   V total = hn::Set(d, from + kRange);
-  // The paired vector from `at`: its partial sums from 0 (the high halves'
-  // with the low halves' total added) and its total in every lane.
-  struct Scan {
-    V partial;
-    V sum;
-  };
-  const auto scan = [&](std::size_t at) {
-    V v = terms(at);
-    v = hn::Add(v, hn::BitCast(d, ShiftUpWide<1>(dw, hn::BitCast(dw, v))));
-    v = hn::Add(v, hn::BitCast(d, ShiftUpWide<2>(dw, hn::BitCast(dw, v))));
-    v = hn::Add(v, hn::BitCast(d, ShiftUpWide<4>(dw, hn::BitCast(dw, v))));
-    const V ends =
-        hn::BitCast(d, hn::TableLookupLanes(hn::BitCast(dw, v), last_wide));
-    const V low = hn::BitCast(d, hn::ShiftLeft<32>(hn::BitCast(du64, ends)));
-    return Scan{hn::Add(v, low), hn::Add(ends, hn::Shuffle2301(ends))};
-  };
-  const auto beyond = [&](V shifted) {
-    return hn::Gt(hn::BitCast(du, shifted), top);
-  };
-  // One paired vector, from `base`.
-  const auto one = [&](std::size_t first, const Scan& s, V base) {
-    const V shifted = hn::Add(base, s.partial);
-    if (hn::AllFalse(du, beyond(shifted))) [[likely]] {
-      return hn::Add(base, s.sum);
-    }
-    // In term order: the even lanes, then the odd ones.
-    const V iota = hn::Iota(d, 0);
-    const auto order = hn::IndicesFromVec(
-        d, hn::IfThenElse(
-               hn::Lt(iota, hn::Set(d, static_cast<std::int32_t>(half))),
-               hn::Add(iota, iota),
-               hn::Sub(hn::Add(iota, iota),
-                       hn::Set(d, static_cast<std::int32_t>(lanes - 1)))));
-    return Settle(first, hn::TableLookupLanes(shifted, order), failures, exact);
-  };
-  // Four paired vectors from `at` by the paired scan, one test and one
-  // branch while none fails.
-  const auto four = [&](std::size_t at) {
-    const Scan s0 = scan(at);
-    const Scan s1 = scan(at + lanes);
-    const Scan s2 = scan(at + 2 * lanes);
-    const Scan s3 = scan(at + 3 * lanes);
-    const V total1 = hn::Add(total, s0.sum);
-    const V total2 = hn::Add(total1, s1.sum);
-    const V total3 = hn::Add(total2, s2.sum);
-    // One compare of the four vectors' largest (unsigned) lanes.
-    const auto highest =
-        hn::Max(hn::Max(hn::BitCast(du, hn::Add(total, s0.partial)),
-                        hn::BitCast(du, hn::Add(total1, s1.partial))),
-                hn::Max(hn::BitCast(du, hn::Add(total2, s2.partial)),
-                        hn::BitCast(du, hn::Add(total3, s3.partial))));
-    if (hn::AllFalse(du, hn::Gt(highest, top))) [[likely]] {
-      total = hn::Add(total3, s3.sum);
-      return;
-    }
-    total = one(at, s0, total);
-    total = one(at + lanes, s1, total);
-    total = one(at + 2 * lanes, s2, total);
-    total = one(at + 3 * lanes, s3, total);
-  };
-  static_assert(kTransposed % 4 == 0);
   std::size_t at = 0;
-  int skip = 0;
-  for (; at + kTransposed * lanes <= vectors * lanes;
-       at += kTransposed * lanes) {
-    if (skip == 0) {
-      V a[kTransposed];
-      if (group(at, a) && TransposedPasses(a, total)) [[likely]] {
-        continue;
-      }
-      skip = kSkipTransposed;
-    } else {
-      --skip;
+  while (at + kTransposed * lanes <= vectors * lanes) {
+    V a[kTransposed];
+    if (group(at, a) && TransposedPasses(a, total)) [[likely]] {
+      at += kTransposed * lanes;
+      continue;
     }
-    for (std::size_t k = 0; k < kTransposed; k += 4) {
-      four(at + k * lanes);
-    }
+    // The group that fails and a few after it, as failing terms cluster.
+    const std::size_t count =
+        std::min((kSkipTransposed + 1) * kTransposed, vectors - at / lanes);
+    total = hn::Set(d, linear(at, count, hn::GetLane(total) - kRange) + kRange);
+    at += count * lanes;
   }
-  for (; at + 4 * lanes <= vectors * lanes; at += 4 * lanes) {
-    four(at);
-  }
-  for (; at < vectors * lanes; at += lanes) {
-    total = one(at, scan(at), total);
-  }
-  return hn::GetLane(total) - kRange;
+  const std::int32_t running = hn::GetLane(total) - kRange;
+  return at < vectors * lanes ? linear(at, vectors - at / lanes, running)
+                              : running;
 }
 #endif  // HWY_TARGET == HWY_AVX3
 
@@ -917,27 +836,31 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
                            std::int32_t running) {
       return SumLoop(here + from, n, running, failures);
     };
-#if HWY_TARGET == HWY_AVX3
-    const auto terms = [&](std::size_t from) {
-      return LoadPacked(d, w + 2 * from);
+    const auto linear = [&](std::size_t first, std::size_t n,
+                            std::int32_t running) {
+      return Prefixed(
+          n, running, failures,
+          [&](std::size_t from) {
+            return hn::ConcatEven(d,
+                                  hn::LoadU(d, w + 2 * (first + from) + lanes),
+                                  hn::LoadU(d, w + 2 * (first + from)));
+          },
+          [&](std::size_t from, std::size_t steps, std::int32_t sum) {
+            return exact(first + from, steps, sum);
+          });
     };
-    total = PrefixedPaired(
-        vectors, total, failures, terms,
+#if HWY_TARGET == HWY_AVX3
+    total = Transposed(
+        vectors, total,
         [&](std::size_t from, V(&a)[kTransposed]) {
           for (std::size_t c = 0; c < kTransposed; ++c) {
-            a[c] = terms(from + c * lanes);
+            a[c] = LoadPacked(d, w + 2 * (from + c * lanes));
           }
           return true;
         },
-        exact);
+        linear);
 #else
-    total = Prefixed(
-        vectors, total, failures,
-        [&](std::size_t from) {
-          return hn::ConcatEven(d, hn::LoadU(d, w + 2 * from + lanes),
-                                hn::LoadU(d, w + 2 * from));
-        },
-        exact);
+    total = linear(0, vectors, total);
 #endif
     at += vectors * lanes;
     probe = true;
@@ -1039,15 +962,28 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     };
     // Each product's low half: every product is within the narrow limit
     // now, so that is the product.
+    const auto linear = [&](std::size_t first, std::size_t n,
+                            std::int32_t running) {
+      return Prefixed(
+          n, running, failures,
+          [&](std::size_t from) {
+            const auto low = hn::BitCast(d, products(first + from));
+            const auto high =
+                hn::BitCast(d, products(first + from + lanes / 2));
+            if constexpr (kLittleEndian) {
+              return hn::ConcatEven(d, high, low);
+            } else {
+              return hn::ConcatOdd(d, high, low);
+            }
+          },
+          [&](std::size_t from, std::size_t steps, std::int32_t sum) {
+            return exact(first + from, steps, sum);
+          });
+    };
 #if HWY_TARGET == HWY_AVX3
     const hn::RebindToUnsigned<DW> du64;
-    total = PrefixedPaired(
-        vectors, total, failures,
-        [&](std::size_t from) {
-          const auto high = hn::BitCast(du64, products(from + lanes / 2));
-          return hn::OddEven(hn::BitCast(d, hn::ShiftLeft<32>(high)),
-                             hn::BitCast(d, products(from)));
-        },
+    total = Transposed(
+        vectors, total,
         // The products as they are, and whether none of them fails: one
         // unsigned maximum of each shifted by the narrow limit, in place of
         // a test and a select each.
@@ -1069,20 +1005,9 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
           }
           return hn::AllFalse(du64, hn::Gt(widest, hn::Add(narrow, narrow)));
         },
-        exact);
+        linear);
 #else
-    total = Prefixed(
-        vectors, total, failures,
-        [&](std::size_t from) {
-          const auto low = hn::BitCast(d, products(from));
-          const auto high = hn::BitCast(d, products(from + lanes / 2));
-          if constexpr (kLittleEndian) {
-            return hn::ConcatEven(d, high, low);
-          } else {
-            return hn::ConcatOdd(d, high, low);
-          }
-        },
-        exact);
+    total = linear(0, vectors, total);
 #endif
     at += vectors * lanes;
     probe = true;
