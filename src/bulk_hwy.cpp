@@ -28,6 +28,10 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#if HWY_ARCH_X86
+#include <xmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cfenv>
@@ -472,6 +476,43 @@ struct Divisive {
   }
 };
 
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_EMU128
+// Every floating-point exception masked and the status flags clear while it
+// lives, the caller's control and status as they were after. The kernels'
+// floating point is SSE and AVX only, whose state is MXCSR: a save and two
+// writes of it, where feholdexcept and fesetenv take the x87 environment too
+// (over 100 ns a call on a Zen 5).
+class QuietFloatingPoint {
+ public:
+  QuietFloatingPoint() noexcept : caller_(_mm_getcsr()) {
+    _mm_setcsr((caller_ | kMasks) & ~kFlags);
+  }
+  ~QuietFloatingPoint() { _mm_setcsr(caller_); }
+  QuietFloatingPoint(const QuietFloatingPoint&) = delete;
+  QuietFloatingPoint& operator=(const QuietFloatingPoint&) = delete;
+  QuietFloatingPoint(QuietFloatingPoint&&) = delete;
+  QuietFloatingPoint& operator=(QuietFloatingPoint&&) = delete;
+
+ private:
+  static constexpr unsigned int kFlags = 0x3F;
+  static constexpr unsigned int kMasks = 0x1F80;
+  unsigned int caller_;
+};
+#else
+class QuietFloatingPoint {
+ public:
+  QuietFloatingPoint() noexcept { std::feholdexcept(&caller_); }
+  ~QuietFloatingPoint() { std::fesetenv(&caller_); }
+  QuietFloatingPoint(const QuietFloatingPoint&) = delete;
+  QuietFloatingPoint& operator=(const QuietFloatingPoint&) = delete;
+  QuietFloatingPoint(QuietFloatingPoint&&) = delete;
+  QuietFloatingPoint& operator=(QuietFloatingPoint&&) = delete;
+
+ private:
+  std::fenv_t caller_{};
+};
+#endif
+
 #endif  // HWY_HAVE_FLOAT64
 
 template <bool kRemainder>
@@ -479,14 +520,9 @@ bool Divide(const Integer* left, const Integer* right, Integer* out,
             std::size_t count) {
 #if HWY_HAVE_FLOAT64
   if (count >= hn::Lanes(D())) {
-    // Every exception masked, and the caller's flags as they were after:
-    // an integer division raises no inexact flag.
-    std::fenv_t caller;
-    std::feholdexcept(&caller);
-    const bool failed =
-        Elementwise<Divisive<kRemainder>>(left, right, out, count);
-    std::fesetenv(&caller);
-    return failed;
+    // An integer division raises no inexact flag.
+    const QuietFloatingPoint quiet;
+    return Elementwise<Divisive<kRemainder>>(left, right, out, count);
   }
 #endif
   return ElementLoop(left, right, out, count,
