@@ -339,7 +339,11 @@ HWY_INLINE std::size_t VectorPart(const Integer* left, const Integer* right,
   {
     const std::size_t done =
         Vectors<Op, Stores>(left, right, out, count, failures);
-    failed = !hn::AllFalse(d, hn::MaskFromVec(failures));
+    if constexpr (requires { Op::Failed(d, failures); }) {
+      failed = Op::Failed(d, failures);
+    } else {
+      failed = !hn::AllFalse(d, hn::MaskFromVec(failures));
+    }
     return done;
   }
 }
@@ -447,6 +451,12 @@ struct Divisive {
   HWY_INLINE static void Apply(D d, const std::int32_t* l,
                                const std::int32_t* r, std::int32_t* o,
                                V& failures) {
+#if HWY_TARGET == HWY_AVX2
+    if constexpr (!kRemainder) {
+      Quotient<Stores>(d, l, r, o, failures);
+      return;
+    }
+#endif
     const hn::Half<D> dh;
     const hn::Rebind<double, decltype(dh)> df;
     const V a = LoadPacked(d, l);
@@ -474,6 +484,40 @@ struct Divisive {
     failures = hn::Or(failures, hn::VecFromMask(d, fails));
     StorePacked<Stores>(d, hn::IfThenElse(fails, hn::Set(d, 1), result), o);
   }
+#if HWY_TARGET == HWY_AVX2
+  // The quotients in the fewest vector operations, which bound this loop
+  // (each one more costs it about 2% on a Zen 5). No zero test: a zero
+  // divisor's quotient, infinite or NaN, converts to INT32_MIN. The margin
+  // kNarrowLimit - |q| is negative just where q fails, INT32_MIN included
+  // (its size wraps to itself, the margin past INT32_MAX). Each half of the
+  // packed operands comes from two 128-bit loads, no half extracted; the
+  // halves of the quotients join without Combine's zeroing move.
+  template <typename Stores>
+  HWY_INLINE static void Quotient(D d, const std::int32_t* l,
+                                  const std::int32_t* r, std::int32_t* o,
+                                  V& failures) {
+    const hn::Half<D> dh;
+    const hn::Rebind<double, decltype(dh)> df;
+    const std::size_t lanes = hn::Lanes(d);
+    // Half `at` of LoadPacked(d, w), as a vector of doubles.
+    const auto packed = [&](const std::int32_t* w, std::size_t at) {
+      const std::int32_t* const from = w + at * lanes / 2;
+      return hn::PromoteTo(
+          df, hn::OddEven(hn::LoadU(dh, from + lanes - 1), hn::LoadU(dh, from)));
+    };
+    const auto lower = Truncate(dh, hn::Div(packed(l, 0), packed(r, 0)));
+    const auto upper = Truncate(dh, hn::Div(packed(l, 1), packed(r, 1)));
+    const V quotient{_mm256_set_m128i(upper.raw, lower.raw)};
+    const V margin = hn::Sub(hn::Set(d, kNarrowLimit), hn::Abs(quotient));
+    failures = hn::Or(failures, margin);
+    StorePacked<Stores>(
+        d, hn::IfNegativeThenElse(margin, hn::Set(d, 1), quotient), o);
+  }
+  // Whether one failed: a lane of `failures` has its sign bit set.
+  HWY_INLINE static bool Failed(D d, V failures) {
+    return !hn::AllFalse(d, hn::Lt(failures, hn::Zero(d)));
+  }
+#endif
 };
 
 #if HWY_ARCH_X86 && HWY_TARGET != HWY_EMU128
