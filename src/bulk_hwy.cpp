@@ -699,12 +699,33 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
   // The running total plus kRange in every lane, so that a partial sum
   // (plus kRange) lies beyond the range when above 2 kRange as unsigned.
   V total = hn::Set(d, from + kRange);
+  const V iota = hn::Iota(d, 0);
+  const auto lowest = hn::IndicesFromVec(d, hn::Zero(d));
+  const V restart = hn::Set(d, 1 + kRange);
   // One vector whose prefix sums are `sums`, from `base`.
   const auto one = [&](std::size_t first, V sums, V base) {
     const V shifted = hn::Add(base, sums);
-    if (hn::AllFalse(du, hn::Gt(hn::BitCast(du, shifted), top))) [[likely]] {
+    const auto beyond = hn::Gt(hn::BitCast(du, shifted), top);
+    if (hn::AllFalse(du, beyond)) [[likely]] {
       // The vector's own total, broadcast off the chain of totals.
       return hn::Add(base, hn::TableLookupLanes(sums, last));
+    }
+    if constexpr (HWY_TARGET == HWY_AVX3) {
+      // One failing step settled in the registers, with no scalar moves on
+      // the chain of totals: the first failing step k and its partial sum
+      // in every lane; the total after lane j > k is 1 plus the terms after
+      // k, exact as before, so a second failing step shows in its lane.
+      const auto outside = hn::RebindMask(d, beyond);
+      const V at_k =
+          hn::TableLookupLanes(hn::Compress(shifted, outside), lowest);
+      const V k = hn::TableLookupLanes(hn::Compress(iota, outside), lowest);
+      const V after_k = hn::Add(hn::Sub(shifted, at_k), restart);
+      const auto again = hn::And(hn::RebindMask(du, hn::Gt(iota, k)),
+                                 hn::Gt(hn::BitCast(du, after_k), top));
+      if (hn::AllFalse(du, again)) [[likely]] {
+        failures = 1;
+        return hn::TableLookupLanes(after_k, last);
+      }
     }
     return Settle(first, shifted, failures, exact);
   };

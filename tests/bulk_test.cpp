@@ -712,6 +712,20 @@ std::vector<Shape> Shapes(std::size_t lanes) {
       shape(Join({"a vector's peak ", at, " the limit, far apart", side}),
             apart, std::vector<std::int32_t>(apart.size(), 1));
     }
+    // Whole limits at every pair of lanes of a vector, small terms of this
+    // side's sign between them: on the upper side both steps fail, so a
+    // vector settles one and finds the other after it.
+    std::vector<std::int32_t> pairs;
+    for (std::size_t first = 0; first < lanes; ++first) {
+      for (std::size_t second = first + 1; second < lanes; ++second) {
+        std::vector<std::int32_t> vector(lanes, sign * 2);
+        vector[first] = sign * kRange;
+        vector[second] = sign * kRange;
+        pairs.insert(pairs.end(), vector.begin(), vector.end());
+      }
+    }
+    shape(Join({"limits at every pair of lanes", side}), pairs,
+          std::vector<std::int32_t>(pairs.size(), 1));
     // Failing steps: 1 in 100 scattered, and runs of 64, from a total near
     // the limit.
     for (const bool runs : {false, true}) {
