@@ -268,7 +268,13 @@ struct Multiplicative {
                               std::int32_t* o, V& failures) {
     const DW dw;
     const auto product = hn::MulEven(hn::LoadU(d, l), hn::LoadU(d, r));
-    const auto fails = Beyond(dw, product, kNarrowLimit);
+    // The limit out of the compiler's sight: with it in view, g++ builds
+    // Beyond as the opposite compare and a second one that negates it.
+    std::int64_t limit = kNarrowLimit;
+#if HWY_COMPILER_GCC
+    asm("" : "+r"(limit));
+#endif
+    const auto fails = Beyond(dw, product, limit);
     failures = hn::Or(failures, hn::BitCast(d, hn::VecFromMask(dw, fails)));
     const auto result = hn::IfThenElse(fails, hn::Set(dw, 1), product);
     // The low half of each 64-bit result into the Integer's first word,
