@@ -269,9 +269,10 @@ struct Multiplicative {
     const DW dw;
     const auto product = hn::MulEven(hn::LoadU(d, l), hn::LoadU(d, r));
     // The limit out of the compiler's sight: with it in view, g++ builds
-    // Beyond as the opposite compare and a second one that negates it.
+    // Beyond as the opposite compare and a second one that negates it (on
+    // x86-64, where this was measured).
     std::int64_t limit = kNarrowLimit;
-#if HWY_COMPILER_GCC
+#if HWY_COMPILER_GCC && HWY_ARCH_X86_64
     asm("" : "+r"(limit));
 #endif
     const auto fails = Beyond(dw, product, limit);
