@@ -988,6 +988,75 @@ HWY_INLINE hn::Vec<DW> Products(V a, V b, hn::Mask<DW>& failures) {
   return hn::IfThenElse(fails, hn::Set(dw, 1), product);
 }
 
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+// Where masks are vectors and a 64-bit maximum is a compare and a blend, the
+// bound test below, on maxima, takes twice the time of 1.2.0's AVX2 kernel on
+// small factors. Here a block first takes the bound on the products as they
+// are, five operations a vector, which a failing product exceeds too. After
+// one fails it, a window of blocks takes it on the checked products, with
+// masks ORed. A window that ends on a block which passes with no failing
+// product ends the run, and the next one is half as long; one that ends on
+// any other block goes on for another window, each twice as long as the
+// last, up to kCarefulBlocks: failing products in runs cost a few such
+// blocks each, scattered ones few fast tries.
+constexpr std::size_t kCarefulBlocks = 32;
+
+// Whether every product of the values of the 2 kVectors vectors of words
+// from lw and rw (with kChecked, each failing one taken as 1 and ORed into
+// `failures`) lies within `bound` of zero; their sum in `sum`.
+template <std::size_t kVectors, bool kChecked>
+HWY_INLINE bool Within(const std::int32_t* lw, const std::int32_t* rw,
+                       std::int64_t bound, hn::Vec<DW>& sum,
+                       hn::Mask<DW>& failures) {
+  const D d;
+  const DW dw;
+  const std::size_t lanes = hn::Lanes(d);
+  constexpr std::int64_t kFlip = std::numeric_limits<std::int64_t>::min();
+  const auto room = hn::Set(dw, kFlip + bound);
+  const auto top = hn::Set(dw, kFlip + 2 * bound);
+  const auto narrow = hn::Set(dw, kFlip + kNarrowLimit);
+  // Within the narrow limit as the compare takes it, which g++ otherwise
+  // builds from the opposite one and a negation.
+  const auto narrow_end =
+      hn::Set(dw, kFlip + 2 * std::int64_t{kNarrowLimit} + 1);
+  // A few chains of each, so that no dependent step runs through the block:
+  // four, or two where three accumulators a chain would spill.
+  constexpr std::size_t kChains = kChecked ? 2 : 4;
+  static_assert(2 * kVectors % kChains == 0);
+  hn::Vec<DW> sums[kChains];
+  hn::Mask<DW> beyond[kChains];
+  hn::Mask<DW> kept[kChains];
+  for (std::size_t j = 0; j < kChains; ++j) {
+    sums[j] = hn::Zero(dw);
+    beyond[j] = hn::FirstN(dw, 0);
+    kept[j] = hn::FirstN(dw, hn::Lanes(dw));
+  }
+  for (std::size_t k = 0; k < 2 * kVectors; k += kChains) {
+    for (std::size_t j = 0; j < kChains; ++j) {
+      auto p = hn::MulEven(hn::LoadU(d, lw + (k + j) * lanes),
+                           hn::LoadU(d, rw + (k + j) * lanes));
+      if constexpr (kChecked) {
+        const auto in = hn::Lt(hn::Add(p, narrow), narrow_end);
+        kept[j] = hn::And(kept[j], in);
+        p = hn::IfThenElse(in, p, hn::Set(dw, 1));
+      }
+      beyond[j] = hn::Or(beyond[j], hn::Gt(hn::Add(p, room), top));
+      sums[j] = hn::Add(sums[j], p);
+    }
+  }
+  for (std::size_t j = 1; j < kChains; ++j) {
+    sums[0] = hn::Add(sums[0], sums[j]);
+    beyond[0] = hn::Or(beyond[0], beyond[j]);
+    kept[0] = hn::And(kept[0], kept[j]);
+  }
+  if constexpr (kChecked) {
+    failures = hn::Or(failures, hn::Not(kept[0]));
+  }
+  sum = sums[0];
+  return hn::AllFalse(dw, beyond[0]);
+}
+#endif
+
 std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
                  bool& failed) {
   const D d;
@@ -999,6 +1068,10 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
   std::int32_t total = 0;
   std::size_t at = 0;
   bool probe = true;
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+  std::size_t careful = 0;
+  std::size_t window = 1;
+#endif
   while (count - at >= lanes) {
     const Integer* const l = left + at;
     const Integer* const r = right + at;
@@ -1026,6 +1099,42 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
           std::min<std::int64_t>((kRange - (total < 0 ? -total : total)) /
                                      static_cast<std::int64_t>(block),
                                  kNarrowLimit);
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+      hn::Vec<DW> sum;
+      if (careful == 0) {
+        // Two blocks at a time where there are two, each product within
+        // half the bound (at most the narrow limit: none fails).
+        const bool two = count - at >= 2 * block;
+        if (two ? Within<2 * kBoundBlock, false>(lw, rw, bound / 2, sum,
+                                                 product_failures)
+                : Within<kBoundBlock, false>(lw, rw, bound, sum,
+                                             product_failures)) [[likely]] {
+          total += static_cast<std::int32_t>(
+              hn::GetLane(hn::SumOfLanes(dw, sum)));
+          at += two ? 2 * block : block;
+          continue;
+        }
+        careful = window;
+      }
+      auto failing = hn::FirstN(dw, 0);
+      const bool passed =
+          Within<kBoundBlock, true>(lw, rw, bound, sum, failing);
+      product_failures = hn::Or(product_failures, failing);
+      if (--careful == 0) {
+        if (passed && hn::AllFalse(dw, failing)) {
+          window = std::max<std::size_t>(window / 2, 1);
+        } else {
+          careful = window;
+          window = std::min(2 * window, kCarefulBlocks);
+        }
+      }
+      if (passed) {
+        total +=
+            static_cast<std::int32_t>(hn::GetLane(hn::SumOfLanes(dw, sum)));
+        at += block;
+        continue;
+      }
+#else
       constexpr std::int64_t kFlip = std::numeric_limits<std::int64_t>::min();
       const auto narrow = hn::Set(dw, kFlip + kNarrowLimit);
       const auto narrow_top =
@@ -1057,6 +1166,7 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
         at += block;
         continue;
       }
+#endif
       vectors =
           std::min(kBoundBlock * (kSkipAfterFailure + 1), (count - at) / lanes);
     }

@@ -568,6 +568,27 @@ TEST_F(BulkTest, DotProductsGiveWhatTheLoopGives) {
     beyond_a_block.right.emplace_back(2'000);
   }
   pairs.push_back(beyond_a_block);
+  // Stretches of 5,000 small products, 1 in 100 failing, small, runs of 64
+  // failing, large ones and small again: a kernel that adapts its tests to
+  // the products it meets changes its mind along the way.
+  Operands stretches;
+  std::mt19937 random(20261225);
+  std::int32_t factor = 0;
+  for (int i = 0; i < 6 * 5'000; ++i) {
+    const int stretch = i / 5'000;
+    const bool fails = (stretch == 1 && random() % 100 == 0) ||
+                       (stretch == 3 && i % 1'000 < 64);
+    const std::int32_t size = stretch == 4 ? 10'000 : 300;
+    // Each even product taken back by the next, so that only failing ones
+    // leave the range.
+    if (i % 2 == 0) {
+      factor = static_cast<std::int32_t>(
+          random() % static_cast<std::uint32_t>(size + 1));
+    }
+    stretches.left.emplace_back(fails ? 20'000 : i % 2 == 0 ? factor : -factor);
+    stretches.right.emplace_back(fails ? 10'000 : size);
+  }
+  pairs.push_back(stretches);
   for (const Kernels* kernels : Sets()) {
     for (std::size_t which = 0; which < pairs.size(); ++which) {
       const Operands& operands = pairs[which];
