@@ -1067,10 +1067,27 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
   std::uint32_t failures = 0;
   std::int32_t total = 0;
   std::size_t at = 0;
-  bool probe = true;
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
   std::size_t careful = 0;
   std::size_t window = 1;
+  // The probe below, taken where `probe` is set (at the start and after
+  // the prefix test): with it at the top of the loop, g++'s code took 1.7
+  // times as long on small factors from memory (8 Mi).
+  const auto straight = [&] {
+    if (count - at < block) {
+      return false;
+    }
+    const std::int32_t* const lw = Words(left + at);
+    const std::int32_t* const rw = Words(right + at);
+    const auto p = hn::MulEven(hn::LoadU(d, lw), hn::LoadU(d, rw));
+    const std::int64_t bound = (kRange - (total < 0 ? -total : total)) /
+                               static_cast<std::int64_t>(block);
+    return !hn::AllFalse(dw, hn::AndNot(Beyond(dw, p, kNarrowLimit),
+                                        Beyond(dw, p, bound)));
+  };
+  bool probe = straight();
+#else
+  bool probe = true;
 #endif
   while (count - at >= lanes) {
     const Integer* const l = left + at;
@@ -1081,6 +1098,11 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     if (vectors == kBoundBlock && probe) {
       // As Sum's probe, on the checked products of the first vector of words.
       probe = false;
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+      vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
+                         (count - at) / lanes);
+    }
+#else
       const auto p = hn::MulEven(hn::LoadU(d, lw), hn::LoadU(d, rw));
       const std::int64_t bound = (kRange - (total < 0 ? -total : total)) /
                                  static_cast<std::int64_t>(block);
@@ -1090,6 +1112,7 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
                            (count - at) / lanes);
       }
     }
+#endif
     if (vectors == kBoundBlock) {
       // Every checked product (a failing one is 1, in the same pass) within
       // room / block of zero: no partial sum leaves the range. Both tests as
@@ -1228,7 +1251,11 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     total = linear(0, vectors, total);
 #endif
     at += vectors * lanes;
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+    probe = straight();
+#else
     probe = true;
+#endif
   }
   total = DotLoop(left + at, right + at, count - at, total, failures);
   failed = failed || failures != 0 || !hn::AllFalse(dw, product_failures);
