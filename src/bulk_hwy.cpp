@@ -629,6 +629,10 @@ HWY_INLINE V PrefixSums(D d, V v) {
   v = hn::Add(v, hn::ShiftLeftLanes<1>(d, v));
   v = hn::Add(v, hn::ShiftLeftLanes<2>(d, v));
   const V totals = hn::Broadcast<3>(v);
+  if constexpr (hn::MaxLanes(D()) == 8) {
+    // Two blocks: the upper one adds the lower one's total, one move.
+    return hn::Add(v, hn::ConcatLowerLower(d, totals, hn::Zero(d)));
+  }
   V below = totals;
   for (std::size_t shift = 4; shift < hn::Lanes(d); shift *= 2) {
     below = hn::Add(below, ShiftUp(d, below, shift));
