@@ -889,6 +889,54 @@ constexpr bool Bounded(std::int32_t total, std::uint64_t sizes) {
          static_cast<std::uint64_t>(kRange - (total < 0 ? -total : total));
 }
 
+#if HWY_TARGET != HWY_AVX3
+// Adds `vectors` vectors of terms, their words from `w`, to `total`: small
+// terms after a block that missed its bound, so a few large ones among them
+// or a total near a limit. From each vector on, up to kBoundBlock vectors
+// whose terms lie within the room left shared among kBoundBlock vectors of
+// terms go in at once, and the first with a term beyond that runs the
+// scalar steps, `Exact(at, count, total)`; once the total is near a limit,
+// the prefix test, `Linear(at, count, total)`, takes the rest. Not inlined,
+// so that the bound blocks' loop keeps its registers.
+template <typename Exact, typename Linear>
+HWY_NOINLINE std::int32_t Scattered(std::size_t vectors, const std::int32_t* w,
+                                    std::int32_t total, Exact exact,
+                                    Linear linear) {
+  const D d;
+  const hn::RebindToUnsigned<D> du;
+  const std::size_t lanes = hn::Lanes(d);
+  for (std::size_t k = 0; k < vectors;) {
+    const auto room =
+        static_cast<std::uint32_t>(kRange - (total < 0 ? -total : total));
+    if (room < static_cast<std::uint32_t>(kRange / 2)) {
+      return linear(k * lanes, vectors - k, total);
+    }
+    const std::size_t n = std::min(kBoundBlock, vectors - k);
+    const V bound =
+        hn::Set(d, static_cast<std::int32_t>(room / (kBoundBlock * lanes)));
+    V sums = hn::Zero(d);
+    std::size_t j = 0;
+    for (; j < n; ++j) {
+      const V x = LoadPacked(d, w + 2 * (k + j) * lanes);
+      if (!hn::AllFalse(d, hn::Gt(hn::Abs(x), bound))) {
+        break;
+      }
+      sums = hn::Add(sums, x);
+    }
+    // Within the bound, so the wrapped lanes add up to the exact sum.
+    total = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(total) +
+        hn::GetLane(hn::SumOfLanes(du, hn::BitCast(du, sums))));
+    k += j;
+    if (j < n) {
+      total = exact(k * lanes, lanes, total);
+      ++k;
+    }
+  }
+  return total;
+}
+#endif
+
 std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   const D d;
   const hn::RebindToUnsigned<D> du;
@@ -902,6 +950,8 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   // alone: at the start, and after the prefix test, nothing says the terms
   // are small, and a vector too large for the block saves the block's try.
   bool probe = true;
+  // Whether the blocks to come passed the probe but missed their bound.
+  bool scattered = false;
   while (count - at >= lanes) {
     const Integer* const here = values + at;
     const std::int32_t* const w = words + 2 * at;
@@ -943,6 +993,7 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
       }
       vectors =
           std::min(kBoundBlock * (kSkipAfterFailure + 1), (count - at) / lanes);
+      scattered = true;
     }
     const auto exact = [&](std::size_t from, std::size_t n,
                            std::int32_t running) {
@@ -972,10 +1023,12 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
         },
         linear);
 #else
-    total = linear(0, vectors, total);
+    total = scattered ? Scattered(vectors, w, total, exact, linear)
+                      : linear(0, vectors, total);
 #endif
     at += vectors * lanes;
     probe = true;
+    scattered = false;
   }
   total = SumLoop(values + at, count - at, total, failures);
   failed = failed || failures != 0;
