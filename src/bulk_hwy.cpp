@@ -881,6 +881,35 @@ HWY_INLINE std::int32_t Transposed(std::size_t vectors, std::int32_t from,
 }
 #endif  // HWY_TARGET == HWY_AVX3
 
+// Prefetches a sum's words: from memory they arrive at one stream's
+// rate unless fetched well ahead (a sum of 8 Mi small terms on a Zen 5 took
+// 0.60 of the time with 16 KiB ahead), up to the start of the last cache
+// line's worth. Arrays that fit in the caches are left to them.
+class Ahead {
+ public:
+  Ahead(const Integer* values, std::size_t count)
+      : words_(Words(values)),
+        last_(2 * count - std::min(2 * count, kLine)),
+        far_(count * sizeof(Integer) > StreamingThreshold()) {}
+
+  // The lines of the `n` words from `from` (in the array) on, 16 KiB ahead.
+  HWY_INLINE void Fetch(const std::int32_t* from, std::size_t n) const {
+    if (far_) {
+      const auto first = static_cast<std::size_t>(from - words_);
+      for (std::size_t line = 0; line < n; line += kLine) {
+        hwy::Prefetch(words_ + std::min(first + line + kAhead, last_));
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 16384 / sizeof(std::int32_t);
+  static constexpr std::size_t kLine = 64 / sizeof(std::int32_t);
+  const std::int32_t* words_;
+  std::size_t last_;
+  bool far_;
+};
+
 // Whether a block whose terms are at most `largest` in size, `count` of them,
 // or whose sizes sum to `sizes`, keeps every partial sum from `total` within
 // the range.
@@ -900,8 +929,8 @@ constexpr bool Bounded(std::int32_t total, std::uint64_t sizes) {
 // so that the bound blocks' loop keeps its registers.
 template <typename Exact, typename Linear>
 HWY_NOINLINE std::int32_t Scattered(std::size_t vectors, const std::int32_t* w,
-                                    std::int32_t total, Exact exact,
-                                    Linear linear) {
+                                    std::int32_t total, const Ahead& ahead,
+                                    Exact exact, Linear linear) {
   const D d;
   const hn::RebindToUnsigned<D> du;
   const std::size_t lanes = hn::Lanes(d);
@@ -917,6 +946,7 @@ HWY_NOINLINE std::int32_t Scattered(std::size_t vectors, const std::int32_t* w,
     V sums = hn::Zero(d);
     std::size_t j = 0;
     for (; j < n; ++j) {
+      ahead.Fetch(w + 2 * (k + j) * lanes, 2 * lanes);
       const V x = LoadPacked(d, w + 2 * (k + j) * lanes);
       if (!hn::AllFalse(d, hn::Gt(hn::Abs(x), bound))) {
         break;
@@ -952,6 +982,7 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   bool probe = true;
   // Whether the blocks to come passed the probe but missed their bound.
   bool scattered = false;
+  const Ahead ahead(values, count);
   while (count - at >= lanes) {
     const Integer* const here = values + at;
     const std::int32_t* const w = words + 2 * at;
@@ -971,6 +1002,7 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
       auto largest = hn::Zero(du);
       auto sums1 = hn::Zero(du);
       auto largest1 = hn::Zero(du);
+      ahead.Fetch(w, 2 * block);
       for (std::size_t k = 0; k < kBoundBlock; k += 2) {
         const V x = LoadPacked(d, w + 2 * k * lanes);
         const V y = LoadPacked(d, w + 2 * (k + 1) * lanes);
@@ -1004,6 +1036,7 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
       return Prefixed(
           n, running, failures,
           [&](std::size_t from) {
+            ahead.Fetch(w + 2 * (first + from), 2 * lanes);
             return hn::ConcatEven(d,
                                   hn::LoadU(d, w + 2 * (first + from) + lanes),
                                   hn::LoadU(d, w + 2 * (first + from)));
@@ -1016,6 +1049,7 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
     total = Transposed(
         vectors, total,
         [&](std::size_t from, V(&a)[kTransposed]) {
+          ahead.Fetch(w + 2 * from, 2 * kTransposed * lanes);
           for (std::size_t c = 0; c < kTransposed; ++c) {
             a[c] = LoadPacked(d, w + 2 * (from + c * lanes));
           }
@@ -1023,7 +1057,7 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
         },
         linear);
 #else
-    total = scattered ? Scattered(vectors, w, total, exact, linear)
+    total = scattered ? Scattered(vectors, w, total, ahead, exact, linear)
                       : linear(0, vectors, total);
 #endif
     at += vectors * lanes;

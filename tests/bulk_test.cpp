@@ -505,22 +505,27 @@ std::vector<std::vector<std::int32_t>> Sequences() {
   return sequences;
 }
 
+// Beyond the streaming threshold a sum prefetches its terms, up to its last
+// line: at this machine's threshold (0 reads it) and at 64 bytes.
 TEST_F(BulkTest, SumsGiveWhatTheLoopGives) {
-  for (const Kernels* kernels : Sets()) {
-    const auto sequences = Sequences();
-    for (std::size_t which = 0; which < sequences.size(); ++which) {
-      const std::vector<Integer> values = Integers(sequences[which]);
-      for (std::size_t count = 0; count <= values.size();
-           count += count < 300 ? 1 : 100) {
-        SCOPED_TRACE(::testing::Message()
-                     << kernels->name << ", sequence " << which << ", " << count
-                     << " terms");
-        const Expected expected = ScalarReduction(
-            count, [&values](std::size_t i) { return values[i]; });
-        bool failed = false;
-        EXPECT_EQ(kernels->sum(values.data(), count, failed),
-                  expected.values.front());
-        EXPECT_EQ(failed, expected.failed);
+  const auto sequences = Sequences();
+  for (const std::size_t threshold : {std::size_t{0}, std::size_t{64}}) {
+    const StreamingThreshold chosen(threshold);
+    for (const Kernels* kernels : Sets()) {
+      for (std::size_t which = 0; which < sequences.size(); ++which) {
+        const std::vector<Integer> values = Integers(sequences[which]);
+        for (std::size_t count = 0; count <= values.size();
+             count += count < 300 ? 1 : 100) {
+          SCOPED_TRACE(::testing::Message()
+                       << kernels->name << ", sequence " << which << ", "
+                       << count << " terms, threshold " << threshold);
+          const Expected expected = ScalarReduction(
+              count, [&values](std::size_t i) { return values[i]; });
+          bool failed = false;
+          EXPECT_EQ(kernels->sum(values.data(), count, failed),
+                    expected.values.front());
+          EXPECT_EQ(failed, expected.failed);
+        }
       }
     }
   }
