@@ -14,24 +14,13 @@
 //   branchy     the same with __builtin_*_overflow and a branch per element
 //   loop        the Integer operators in a plain loop
 //   bulk        the kernels of checked/bulk.h
-// The shapes of the data:
-//   small       terms up to 1e6 (reductions; the total kept within 5e8)
-//   large       element-wise: operands across the range with the result in
-//               it; sum: terms up to 1e9, dot: factors up to 1e4, the total
-//               kept within the range
-//   near        small terms, the total hovering within 2e6 of the limit
-//   scattered   the clean shape (large element-wise, small for reductions)
-//               with about 1% of rows or steps failing, one by one
-//   runs        the same share failing in runs of 64 (one run in each 6,400
-//               rows, the first within the first 1,024)
-// Every variant runs on the same numbers, chosen so that the raw int32_t code
-// never overflows. The tests compare the kernels with the operators; here
-// nothing is checked but speed.
+// The shapes of the data and their rows are shapes.h's; every variant runs
+// on the same numbers. The tests compare the kernels with the operators;
+// here nothing is checked but speed.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -46,19 +35,14 @@
 #include "checked/bulk.h"
 #include "checked/integer.h"
 #include "common.h"
+#include "shapes.h"
 
 namespace checked_bench {
 namespace {
 
 using checked::Integer;
 
-// Rows are made once per workload and shape, kTile of them; larger arrays
-// repeat them (a reduction's rows bring its total back to 0 at the end).
-constexpr std::size_t kTile = std::size_t{1} << 20U;
 constexpr std::size_t kLargest = std::size_t{64} << 20U;
-constexpr std::size_t kRunLength = 64;
-constexpr std::size_t kRunPeriod = 6'400;
-constexpr std::size_t kReturnRows = 16;  // A reduction's last rows: to 0.
 
 constexpr std::int64_t kSizes[] = {
     std::int64_t{1} << 10U, std::int64_t{32} << 10U, std::int64_t{1} << 20U,
@@ -76,32 +60,6 @@ double MinTime(std::int64_t n) {
   return n <= std::int64_t{8} << 20U ? 0.04 : 0.15;
 }
 
-enum class Shape { kSmall, kLarge, kNear, kScattered, kRuns };
-
-const char* NameOf(Shape shape) {
-  switch (shape) {
-    case Shape::kSmall:
-      return "small";
-    case Shape::kLarge:
-      return "large";
-    case Shape::kNear:
-      return "near";
-    case Shape::kScattered:
-      return "scattered";
-    case Shape::kRuns:
-      return "runs";
-  }
-  return "";
-}
-
-constexpr std::array kElementWiseShapes{Shape::kLarge, Shape::kScattered,
-                                        Shape::kRuns};
-constexpr std::array kReductionShapes{Shape::kSmall, Shape::kLarge,
-                                      Shape::kNear, Shape::kScattered,
-                                      Shape::kRuns};
-
-using Row = std::array<std::int32_t, 2>;  // Operands a and b.
-
 using In = const std::int32_t* __restrict;
 using Out = std::int32_t* __restrict;
 using Ints = std::span<const Integer>;
@@ -112,42 +70,11 @@ struct Result {
   bool failed = false;     // A peer's own flag.
 };
 
-// The term that keeps total + term within low..high: term or -term. Either
-// does when |term| <= (high - low) / 2 and total lies within low..high.
-std::int32_t Reflected(std::int32_t total, std::int32_t term, std::int32_t low,
-                       std::int32_t high) {
-  const std::int64_t next = std::int64_t{total} + term;
-  return next < low || next > high ? -term : term;
-}
-
-// The low end of the near shape's window, which its first rows step into.
-constexpr std::int32_t kNearLow = kRange - 2'000'000;
-
-// The four element-wise operations: their rows, passing or (where `fail`)
-// made to fail, the operator (on int32_t and on Integer alike), the
-// branch-free and the branchy forms on int32_t, and the kernel. Checked and
-// Builtin store the result in `out` and say whether it fails.
-Row AddOrSubtractRow(bool fail, bool add, Random& random) {
-  if (fail) {
-    // Both beyond 600,000,000, with the signs that leave the range.
-    const std::int32_t sign = random.Signed(1, 1);
-    const std::int32_t other = add ? sign : -sign;
-    return {sign * random.Uniform(600'000'000, kRange),
-            other * random.Uniform(600'000'000, kRange)};
-  }
-  // Across the range, b chosen so that the result stays within it.
-  const std::int32_t a = random.Signed(0, kRange);
-  return {a, add ? random.Uniform(std::max(-kRange, -kRange - a),
-                                  std::min(kRange, kRange - a))
-                 : random.Uniform(std::max(-kRange, a - kRange),
-                                  std::min(kRange, a + kRange))};
-}
-
-struct Add {
-  static constexpr const char* kName = "add";
-  static Row Make(Shape /*shape*/, bool fail, Random& random) {
-    return AddOrSubtractRow(fail, true, random);
-  }
+// The four element-wise operations on their rows: the operator (on int32_t
+// and on Integer alike), the branch-free and the branchy forms on int32_t,
+// and the kernel. Checked and Builtin store the result in `out` and say
+// whether it fails.
+struct Add : AddRows {
   static constexpr std::plus<> kOperator{};
   // Two values within the range cannot overflow 32 bits.
   static bool Checked(std::int32_t l, std::int32_t r, std::int32_t& out) {
@@ -160,11 +87,7 @@ struct Add {
   static void Kernel(Ints l, Ints r, IntsOut out) { checked::add(l, r, out); }
 };
 
-struct Subtract {
-  static constexpr const char* kName = "subtract";
-  static Row Make(Shape /*shape*/, bool fail, Random& random) {
-    return AddOrSubtractRow(fail, false, random);
-  }
+struct Subtract : SubtractRows {
   static constexpr std::minus<> kOperator{};
   static bool Checked(std::int32_t l, std::int32_t r, std::int32_t& out) {
     out = l - r;
@@ -178,13 +101,7 @@ struct Subtract {
   }
 };
 
-struct Multiply {
-  static constexpr const char* kName = "multiply";
-  static Row Make(Shape /*shape*/, bool fail, Random& random) {
-    return fail ? Row{random.Signed(20'000, 30'000),
-                      random.Signed(20'000, 30'000)}
-                : Row{random.Signed(0, 10'000), random.Signed(0, 10'000)};
-  }
+struct Multiply : MultiplyRows {
   static constexpr std::multiplies<> kOperator{};
   static bool Checked(std::int32_t l, std::int32_t r, std::int32_t& out) {
     const std::int64_t product = std::int64_t{l} * r;
@@ -199,14 +116,7 @@ struct Multiply {
   }
 };
 
-struct Divide {
-  static constexpr const char* kName = "divide";
-  // A quotient beyond the narrow limit when failing; no divisor is 0, which
-  // raw int32_t code could not survive.
-  static Row Make(Shape /*shape*/, bool fail, Random& random) {
-    return fail ? Row{random.Signed(500'000'000, kRange), random.Signed(1, 4)}
-                : Row{random.Signed(0, kRange), random.Signed(10, kRange)};
-  }
+struct Divide : DivideRows {
   static constexpr std::divides<> kOperator{};
   static bool Checked(std::int32_t l, std::int32_t r, std::int32_t& out) {
     const bool zero = r == 0;
@@ -229,15 +139,7 @@ struct Divide {
 // out[i] = a[i] OP b[i], where Op is one of the four above.
 template <typename Op>
 struct ElementWise : Op {
-  static constexpr bool kReduces = false;
-  static constexpr std::size_t kInputs = 2;
-  static constexpr std::span<const Shape> kShapes{kElementWiseShapes};
   static constexpr Shape kClean = Shape::kLarge;
-
-  static bool Expected(const Row& row, Integer& /*total*/) {
-    static_cast<void>(Op::kOperator(Integer(row[0]), Integer(row[1])));
-    return checked::nan;
-  }
 
   template <int kCopy>
   [[gnu::noinline]] static Result Raw(In a, In b, Out out, std::size_t n) {
@@ -287,40 +189,8 @@ struct ElementWise : Op {
 
 // The reductions: the raw ones add unsigned, which is the code int32_t's
 // would be, without its overflow.
-struct Sum {
-  static constexpr const char* kName = "sum";
-  static constexpr bool kReduces = true;
-  static constexpr std::size_t kInputs = 1;
-  static constexpr std::span<const Shape> kShapes{kReductionShapes};
+struct Sum : SumRows {
   static constexpr Shape kClean = Shape::kSmall;
-
-  // Failing: a term that takes the running total out of the range.
-  static Row Make(Shape shape, bool fail, Random& random, std::int32_t total) {
-    if (fail) {
-      return {total >= 0 ? kRange : -kRange};
-    }
-    switch (shape) {
-      case Shape::kLarge:
-        return {Reflected(total, random.Signed(0, kRange), -kRange, kRange)};
-      case Shape::kNear:
-        if (total < kNearLow) {
-          return {std::min(kNearLow + 1'000'000 - total, kRange)};
-        }
-        return {Reflected(total, random.Signed(0, 1'000'000), kNearLow,
-                          kRange)};
-      default:
-        return {Reflected(total, random.Signed(0, 1'000'000), -kRange / 2,
-                          kRange / 2)};
-    }
-  }
-  // A step towards 0 of at most the narrow limit.
-  static Row Return(std::int32_t total) {
-    return {std::clamp(-total, -kNarrow, kNarrow)};
-  }
-  static bool Expected(const Row& row, Integer& total) {
-    total += Integer(row[0]);
-    return checked::nan;
-  }
 
   template <int kCopy>
   [[gnu::noinline]] static Result Raw(In values, In /*b*/, Out /*out*/,
@@ -375,44 +245,8 @@ struct Sum {
   }
 };
 
-struct Dot {
-  static constexpr const char* kName = "dot";
-  static constexpr bool kReduces = true;
-  static constexpr std::size_t kInputs = 2;
-  static constexpr std::span<const Shape> kShapes{kReductionShapes};
+struct Dot : DotRows {
   static constexpr Shape kClean = Shape::kSmall;
-
-  // Failing: a product beyond the narrow limit. The sign of a keeps the
-  // total within its bounds.
-  static Row Make(Shape shape, bool fail, Random& random, std::int32_t total) {
-    if (fail) {
-      return {random.Signed(20'000, 30'000), random.Signed(20'000, 30'000)};
-    }
-    std::int32_t low = -kRange / 2;
-    std::int32_t high = kRange / 2;
-    std::int32_t factor = 1'000;
-    if (shape == Shape::kLarge) {
-      low = -kRange;
-      high = kRange;
-      factor = 10'000;
-    } else if (shape == Shape::kNear) {
-      if (total < kNearLow) {
-        return {1, std::min(kNearLow + 1'000'000 - total, kNarrow)};
-      }
-      low = kNearLow;
-      high = kRange;
-    }
-    const std::int32_t a = random.Signed(0, factor);
-    const std::int32_t b = random.Signed(0, factor);
-    return {Reflected(total, a * b, low, high) == a * b ? a : -a, b};
-  }
-  static Row Return(std::int32_t total) {
-    return {1, std::clamp(-total, -kNarrow, kNarrow)};
-  }
-  static bool Expected(const Row& row, Integer& total) {
-    total += Integer(row[0]) * Integer(row[1]);
-    return checked::nan;
-  }
 
   template <int kCopy>
   [[gnu::noinline]] static Result Raw(In a, In b, Out /*out*/, std::size_t n) {
@@ -472,84 +306,6 @@ struct Dot {
     return {checked::dot(a, b).value()};
   }
 };
-
-// Which of a shape's rows fail: about 1 in 100 one by one, or runs of 64,
-// one in each period; none among a reduction's last rows.
-class Failures {
- public:
-  Failures(Shape shape, std::size_t end, Random& random)
-      : shape_(shape), end_(end), random_(random) {}
-
-  bool At(std::size_t i) {
-    if (i >= end_) {
-      return false;
-    }
-    if (shape_ == Shape::kScattered) {
-      return random_.Rarely();
-    }
-    if (shape_ != Shape::kRuns) {
-      return false;
-    }
-    if (i % kRunPeriod == 0) {
-      const std::size_t room = i == 0 ? 1'024 : kRunPeriod;
-      run_ = i + static_cast<std::size_t>(random_.Uniform(
-                     0, static_cast<std::int32_t>(room - kRunLength)));
-    }
-    return i >= run_ && i < run_ + kRunLength && run_ + kRunLength <= end_;
-  }
-
- private:
-  Shape shape_;
-  std::size_t end_;
-  Random& random_;
-  std::size_t run_ = 0;
-};
-
-// The rows of one workload and shape, kTile of them, as int32_t: a column
-// per input, and which rows (or steps) the operators make fail, counted.
-struct Tile {
-  std::vector<std::int32_t> columns[2];
-  std::vector<std::uint32_t> failing;  // Failing rows before each 1,024.
-
-  // The share of the first n rows that fail (n a multiple of 1,024).
-  [[nodiscard]] double FailingShare(std::size_t n) const {
-    const std::size_t whole = n / kTile;
-    const std::size_t part = (n % kTile) / 1'024;
-    const std::size_t count =
-        whole * failing.back() + (part == 0 ? 0 : failing[part - 1]);
-    return static_cast<double>(count) / static_cast<double>(n);
-  }
-};
-
-template <typename W>
-Tile MakeTile(Shape shape) {
-  Tile tile;
-  Random random(0x5eed0000U + static_cast<std::uint64_t>(shape));
-  Failures failures(shape, W::kReduces ? kTile - kReturnRows : kTile, random);
-  Integer total;
-  std::uint32_t failing = 0;
-  for (std::size_t i = 0; i < kTile; ++i) {
-    Row row{};
-    const bool fail = failures.At(i);
-    if constexpr (W::kReduces) {
-      row = i < kTile - kReturnRows
-                ? W::Make(shape, fail, random, total.value())
-                : W::Return(total.value());
-    } else {
-      row = W::Make(shape, fail, random);
-    }
-    for (std::size_t k = 0; k < W::kInputs; ++k) {
-      tile.columns[k].push_back(row[k]);
-    }
-    checked::nan = false;
-    failing += W::Expected(row, total) ? 1U : 0U;
-    if ((i + 1) % 1'024 == 0) {
-      tile.failing.push_back(failing);
-    }
-  }
-  checked::nan = false;
-  return tile;
-}
 
 // Made on first use, and kept.
 template <typename W>
