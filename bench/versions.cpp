@@ -6,12 +6,15 @@
 // one Highway target against another (a library configured with
 // -DCMAKE_CXX_FLAGS=-DHWY_DISABLED_TARGETS=384 runs AVX2 on an AVX-512
 // machine). OLD and NEW are paths of libchecked-integer.so.*, loaded with
-// dlopen, their kernels found by the names 1.x and 2.x share; NAME keeps
-// the workloads whose name contains it. In each of 15 rounds OLD, NEW and
-// OLD again (the A/A pair) run one after the other on the same data, in an
-// order that rotates. Prints a Markdown table: for each workload and size,
-// the median time per element of OLD and NEW, and the medians of the
-// rounds' NEW / OLD and OLD again / OLD.
+// dlopen, their kernels found by the names 1.x and 2.x share. The data are
+// integer-bench's rows (shapes.h): the element-wise kernels on the large,
+// scattered and runs shapes, sum and dot on small, large, near, scattered
+// and runs; NAME keeps those whose WORKLOAD/SHAPE (such as sum/near)
+// contains it. In each of 15 rounds OLD, NEW and OLD again (the A/A pair)
+// run one after the other on the same data, in an order that rotates.
+// Prints a Markdown table: for each workload, shape and size, the share of
+// failing elements or steps, the median time per element of OLD and NEW,
+// and the medians of the rounds' NEW / OLD and OLD again / OLD.
 
 #include <dlfcn.h>
 
@@ -24,16 +27,26 @@
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "shapes.h"
 
 namespace {
 
-using checked_bench::kRange;
-using checked_bench::Random;
+using checked_bench::AddRows;
+using checked_bench::DivideRows;
+using checked_bench::DotRows;
+using checked_bench::kTile;
+using checked_bench::MakeTile;
+using checked_bench::MultiplyRows;
+using checked_bench::NameOf;
+using checked_bench::Shape;
+using checked_bench::SubtractRows;
+using checked_bench::SumRows;
+using checked_bench::Tile;
 
 // An Integer's bytes: the value, then four unused ones.
 struct Integer {
@@ -121,118 +134,37 @@ Kernel(void* library, Kind kind) {
 }
 
 struct Workload {
-  std::string name;
+  const char* name;
+  Shape shape;
   Kind kind;
-  // Fills the operands.
-  std::function<void(std::vector<Integer>&, std::vector<Integer>&)> fill;
+  Tile (*make)(Shape);
 };
 
-// The total after adding `term` to `total`, as an Integer sum goes on: a
-// step beyond the range gives 1.
-std::int64_t Step(std::int64_t total, std::int64_t term) {
-  const std::int64_t next = total + term;
-  return next > kRange || next < -kRange ? 1 : next;
+// Workload R of the library's kernel `kind`, in each of its shapes.
+template <typename R>
+void Append(std::vector<Workload>& all, Kind kind) {
+  std::transform(R::kShapes.begin(), R::kShapes.end(), std::back_inserter(all),
+                 [kind](Shape shape) {
+                   return Workload{R::kName, shape, kind, MakeTile<R>};
+                 });
 }
 
 std::vector<Workload> Workloads() {
   std::vector<Workload> all;
-  for (const bool failing : {false, true}) {
-    const std::string shape = failing ? " scattered" : " large";
-    for (const Kind kind : {Kind::kAdd, Kind::kSubtract}) {
-      const bool subtract = kind == Kind::kSubtract;
-      all.push_back({(subtract ? "subtract" : "add") + shape, kind,
-                     [failing, subtract](auto& a, auto& b) {
-                       Random random(1);
-                       for (std::size_t i = 0; i < a.size(); ++i) {
-                         const std::int32_t x = random.Uniform(-kRange, kRange);
-                         // y with x + y within the range, or beyond it.
-                         std::int32_t y =
-                             random.Uniform(std::max(-kRange, -kRange - x),
-                                            std::min(kRange, kRange - x));
-                         if (failing && random.Rarely()) {
-                           y = x >= 0 ? kRange : -kRange;
-                         }
-                         a[i] = {x, 0};
-                         b[i] = {subtract ? -y : y, 0};
-                       }
-                     }});
-    }
-    all.push_back({"multiply" + shape, Kind::kMultiply,
-                   [failing](auto& a, auto& b) {
-                     Random random(2);
-                     for (std::size_t i = 0; i < a.size(); ++i) {
-                       const bool fails = failing && random.Rarely();
-                       a[i] = {fails ? 20'000 : random.Signed(0, 10'000), 0};
-                       b[i] = {fails ? random.Signed(5'001, 10'000)
-                                     : random.Signed(0, 10'000),
-                               0};
-                     }
-                   }});
-    all.push_back({"divide" + shape, Kind::kDivide,
-                   [failing](auto& a, auto& b) {
-                     Random random(3);
-                     for (std::size_t i = 0; i < a.size(); ++i) {
-                       a[i] = {random.Uniform(-kRange, kRange), 0};
-                       b[i] = {failing && random.Rarely()
-                                   ? 0
-                                   : random.Signed(1, 10'000),
-                               0};
-                     }
-                   }});
-  }
-  // Sums: terms up to `most`, the total kept within `bound` (a term that
-  // would leave it changes sign), or failing about once in 100 steps.
-  const auto sum = [](std::int32_t most, std::int32_t bound, bool failing) {
-    return [=](auto& a, auto& b) {
-      Random random(4);
-      std::int64_t total = 0;
-      for (std::size_t i = 0; i < a.size(); ++i) {
-        std::int32_t term = random.Signed(0, most);
-        if (failing && random.Rarely()) {
-          term = total >= 0 ? kRange : -kRange;
-        } else if (total + term > bound || total + term < -bound) {
-          term = -term;
-        }
-        total = Step(total, term);
-        a[i] = {term, 0};
-        b[i] = {1, 0};
-      }
-    };
-  };
-  all.push_back({"sum small", Kind::kSum, sum(1'000'000, kRange / 2, false)});
-  all.push_back({"sum large", Kind::kSum, sum(kRange, kRange, false)});
-  all.push_back(
-      {"sum scattered", Kind::kSum, sum(1'000'000, kRange / 2, true)});
-  // Dot products: factors up to `most`, the total kept as for sums, or a
-  // product beyond the narrow limit about once in 100 steps.
-  const auto dot = [](std::int32_t most, std::int32_t bound, bool failing) {
-    return [=](auto& a, auto& b) {
-      Random random(5);
-      std::int64_t total = 0;
-      for (std::size_t i = 0; i < a.size(); ++i) {
-        std::int32_t x = random.Signed(0, most);
-        std::int32_t y = random.Signed(0, most);
-        std::int64_t product = 1;  // A product beyond the limit gives 1.
-        if (failing && random.Rarely()) {
-          x = 20'000;
-          y = random.Signed(5'001, 10'000);
-        } else {
-          product = std::int64_t{x} * y;
-          if (total + product > bound || total + product < -bound) {
-            x = -x;
-            product = -product;
-          }
-        }
-        total = Step(total, product);
-        a[i] = {x, 0};
-        b[i] = {y, 0};
-      }
-    };
-  };
-  all.push_back({"dot small", Kind::kDot, dot(1'000, kRange / 2, false)});
-  all.push_back({"dot large", Kind::kDot, dot(10'000, kRange, false)});
-  all.push_back({"dot scattered", Kind::kDot, dot(1'000, kRange / 2, true)});
+  Append<AddRows>(all, Kind::kAdd);
+  Append<SubtractRows>(all, Kind::kSubtract);
+  Append<MultiplyRows>(all, Kind::kMultiply);
+  Append<DivideRows>(all, Kind::kDivide);
+  Append<SumRows>(all, Kind::kSum);
+  Append<DotRows>(all, Kind::kDot);
   return all;
+}
+
+// out[i] = row i's value of the column, the tile repeated; 0 for no column.
+void Fill(const std::vector<std::int32_t>& column, std::vector<Integer>& out) {
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = {column.empty() ? 0 : column[i % kTile], 0};
+  }
 }
 
 double Median(std::vector<double> values) {
@@ -262,17 +194,22 @@ int main(int argc, char** argv) {
                                                  std::size_t{1} << 20,
                                                  std::size_t{8} << 20};
   constexpr std::size_t kRounds = 15;
-  std::cout << "| workload | n | old ns/element | new ns/element | new / old |"
-               " A/A: old again / old |\n|---|---|---|---|---|---|\n"
+  std::cout << "| workload | shape | n | failing | old ns/element |"
+               " new ns/element | new / old | A/A: old again / old |\n"
+               "|---|---|---|---|---|---|---|---|\n"
             << std::fixed;
   std::vector<Integer> a(kSizes.back());
   std::vector<Integer> b(kSizes.back());
   std::vector<Integer> out(kSizes.back());
   for (const Workload& workload : Workloads()) {
-    if (workload.name.find(only) == std::string::npos) {
+    const char* const shape = NameOf(workload.shape);
+    if ((std::string(workload.name) + "/" + shape).find(only) ==
+        std::string::npos) {
       continue;
     }
-    workload.fill(a, b);
+    const Tile tile = workload.make(workload.shape);
+    Fill(tile.columns[0], a);
+    Fill(tile.columns[1], b);
     // Old, new, and old again.
     const std::array<std::function<void(const Integer*, const Integer*,
                                         Integer*, std::size_t)>,
@@ -305,7 +242,9 @@ int main(int argc, char** argv) {
         ratio.push_back(times[1][round] / times[0][round]);
         again.push_back(times[2][round] / times[0][round]);
       }
-      std::cout << "| `" << workload.name << "` | " << n << " | "
+      std::cout << "| `" << workload.name << "` | `" << shape << "` | " << n
+                << " | " << std::setprecision(2)
+                << 100 * tile.FailingShare(n) << "% | "
                 << std::setprecision(3) << Median(times[0]) << " | "
                 << Median(times[1]) << " | " << std::setprecision(2)
                 << Median(ratio) << " | " << Median(again) << " |"
