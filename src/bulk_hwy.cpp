@@ -1148,6 +1148,44 @@ HWY_INLINE bool Within(const std::int32_t* lw, const std::int32_t* rw,
 }
 #endif
 
+#if HWY_TARGET == HWY_AVX3
+// The checked bound block below takes about eight operations a vector of
+// words; this test, tried first, four: whether each of the kBoundBlock *
+// lanes products from lw and rw, exact in 64 bits, lies within `bound` of
+// zero, lane by lane. With `bound` at most room / block (below the narrow
+// limit) none fails and no partial sum from a total with that room leaves
+// the range, so `sum` gets the block's sum, exact.
+HWY_INLINE bool SmallProducts(const std::int32_t* lw, const std::int32_t* rw,
+                              std::int64_t bound, std::int32_t& sum) {
+  const D d;
+  const DW dw;
+  const std::size_t lanes = hn::Lanes(d);
+  auto sums = hn::Zero(dw);
+  auto sums1 = hn::Zero(dw);
+  auto sizes = hn::Zero(dw);
+  auto sizes1 = hn::Zero(dw);
+  for (std::size_t k = 0; k < 2 * kBoundBlock; k += 2) {
+    const auto p = hn::MulEven(hn::LoadU(d, lw + k * lanes),
+                               hn::LoadU(d, rw + k * lanes));
+    const auto p1 = hn::MulEven(hn::LoadU(d, lw + (k + 1) * lanes),
+                                hn::LoadU(d, rw + (k + 1) * lanes));
+    sizes = hn::Max(sizes, hn::Abs(p));
+    sizes1 = hn::Max(sizes1, hn::Abs(p1));
+    sums = hn::Add(sums, p);
+    sums1 = hn::Add(sums1, p1);
+    // The sums computed here, in two chains: g++ otherwise moves them past
+    // the test and keeps every product live, spilling.
+    asm("" : "+v"(sums.raw), "+v"(sums1.raw));
+  }
+  if (!hn::AllFalse(dw, hn::Gt(hn::Max(sizes, sizes1), hn::Set(dw, bound)))) {
+    return false;
+  }
+  sum = static_cast<std::int32_t>(
+      hn::GetLane(hn::SumOfLanes(dw, hn::Add(sums, sums1))));
+  return true;
+}
+#endif
+
 std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
                  bool& failed) {
   const D d;
@@ -1180,12 +1218,22 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
 #else
   bool probe = true;
 #endif
+#if HWY_TARGET == HWY_AVX3
+  // SmallProducts is tried once `clean` checked bound blocks in a row have
+  // passed with no failing product, `wait` of them: 1 at first and after a
+  // run of blocks that passed it, twice as many (up to kSkipAfterFailure)
+  // after it fails at once. Failing products, which it never passes, then
+  // cost it few tries.
+  std::size_t wait = 1;
+  std::size_t clean = 0;
+#endif
   while (count - at >= lanes) {
     const Integer* const l = left + at;
     const Integer* const r = right + at;
     const std::int32_t* const lw = Words(l);
     const std::int32_t* const rw = Words(r);
-    std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
+    std::size_t vectors =
+        count - at >= block ? kBoundBlock : (count - at) / lanes;
     if (vectors == kBoundBlock && probe) {
       // As Sum's probe, on the checked products of the first vector of words.
       probe = false;
@@ -1249,6 +1297,32 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
         continue;
       }
 #else
+#if HWY_TARGET == HWY_AVX3
+      if (clean >= wait) {
+        // Blocks in a row while they pass.
+        std::size_t next = at;
+        bool passed = true;
+        while (passed && count - next >= block) {
+          std::int32_t sum = 0;
+          passed = SmallProducts(Words(left + next), Words(right + next),
+                                 (kRange - (total < 0 ? -total : total)) /
+                                     static_cast<std::int64_t>(block),
+                                 sum);
+          if (passed) {
+            total += sum;
+            next += block;
+          }
+        }
+        if (!passed) {
+          clean = 0;
+          wait = next != at ? 1 : std::min(2 * wait, kSkipAfterFailure);
+        }
+        if (next != at) {
+          at = next;
+          continue;
+        }
+      }
+#endif
       constexpr std::int64_t kFlip = std::numeric_limits<std::int64_t>::min();
       const auto narrow = hn::Set(dw, kFlip + kNarrowLimit);
       const auto narrow_top =
@@ -1272,12 +1346,16 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
         step(k, sums);
         step(k + 1, sums1);
       }
-      product_failures = hn::Or(product_failures, hn::Gt(fails, narrow_top));
+      const auto failing = hn::Gt(fails, narrow_top);
+      product_failures = hn::Or(product_failures, failing);
       if (hn::AllFalse(dw, hn::Gt(sizes, hn::Set(dw, kFlip + 2 * bound))))
           [[likely]] {
         total += static_cast<std::int32_t>(
             hn::GetLane(hn::SumOfLanes(dw, hn::Add(sums, sums1))));
         at += block;
+#if HWY_TARGET == HWY_AVX3
+        clean = hn::AllFalse(dw, failing) ? clean + 1 : 0;
+#endif
         continue;
       }
 #endif
@@ -1346,6 +1424,9 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     probe = straight();
 #else
     probe = true;
+#endif
+#if HWY_TARGET == HWY_AVX3
+    clean = 0;
 #endif
   }
   total = DotLoop(left + at, right + at, count - at, total, failures);
