@@ -1186,6 +1186,47 @@ HWY_INLINE bool SmallProducts(const std::int32_t* lw, const std::int32_t* rw,
 }
 #endif
 
+#if HWY_TARGET == HWY_AVX3
+// The checked bound block: whether every product from lw and rw, a failing
+// one (beyond the narrow limit) taken as 1, lies within `bound` of zero; if
+// so, `sum` gets their sum. The lanes where a product failed go into
+// `failing`. Seven operations a vector of words, the sizes and the sum
+// taken of the kept products under their mask.
+HWY_INLINE bool CheckedProducts(const std::int32_t* lw, const std::int32_t* rw,
+                                std::int64_t bound, std::int32_t& sum,
+                                hn::Mask<DW>& failing) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  const __m512i narrow = _mm512_set1_epi64(kNarrowLimit);
+  const __m512i one = _mm512_set1_epi64(1);
+  __m512i sums[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
+  __m512i sizes[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
+  __mmask8 kept[2] = {0xFF, 0xFF};
+  for (std::size_t k = 0; k < 2 * kBoundBlock; k += 2) {
+    for (std::size_t j = 0; j < 2; ++j) {
+      const __m512i p = _mm512_mul_epi32(hn::LoadU(d, lw + (k + j) * lanes).raw,
+                                         hn::LoadU(d, rw + (k + j) * lanes).raw);
+      const __m512i size = _mm512_abs_epi64(p);
+      const __mmask8 in = _mm512_cmple_epi64_mask(size, narrow);
+      kept[j] = static_cast<__mmask8>(kept[j] & in);
+      sizes[j] = _mm512_mask_max_epi64(sizes[j], in, sizes[j], size);
+      sums[j] = _mm512_add_epi64(sums[j], _mm512_mask_mov_epi64(one, in, p));
+    }
+  }
+  const auto all = static_cast<__mmask8>(kept[0] & kept[1]);
+  failing = hn::Mask<DW>{static_cast<__mmask8>(~all)};
+  // A failing product's 1 is within a bound of at least 1.
+  if (_mm512_cmpgt_epi64_mask(_mm512_max_epi64(sizes[0], sizes[1]),
+                              _mm512_set1_epi64(bound)) != 0 ||
+      (all != 0xFF && bound < 1)) {
+    return false;
+  }
+  sum = static_cast<std::int32_t>(
+      _mm512_reduce_add_epi64(_mm512_add_epi64(sums[0], sums[1])));
+  return true;
+}
+#endif
+
 std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
                  bool& failed) {
   const D d;
@@ -1322,7 +1363,17 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
           continue;
         }
       }
-#endif
+      std::int32_t sum = 0;
+      auto failing = hn::FirstN(dw, 0);
+      const bool passes = CheckedProducts(lw, rw, bound, sum, failing);
+      product_failures = hn::Or(product_failures, failing);
+      if (passes) [[likely]] {
+        total += sum;
+        at += block;
+        clean = hn::AllFalse(dw, failing) ? clean + 1 : 0;
+        continue;
+      }
+#else
       constexpr std::int64_t kFlip = std::numeric_limits<std::int64_t>::min();
       const auto narrow = hn::Set(dw, kFlip + kNarrowLimit);
       const auto narrow_top =
@@ -1346,18 +1397,15 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
         step(k, sums);
         step(k + 1, sums1);
       }
-      const auto failing = hn::Gt(fails, narrow_top);
-      product_failures = hn::Or(product_failures, failing);
+      product_failures = hn::Or(product_failures, hn::Gt(fails, narrow_top));
       if (hn::AllFalse(dw, hn::Gt(sizes, hn::Set(dw, kFlip + 2 * bound))))
           [[likely]] {
         total += static_cast<std::int32_t>(
             hn::GetLane(hn::SumOfLanes(dw, hn::Add(sums, sums1))));
         at += block;
-#if HWY_TARGET == HWY_AVX3
-        clean = hn::AllFalse(dw, failing) ? clean + 1 : 0;
-#endif
         continue;
       }
+#endif
 #endif
       vectors =
           std::min(kBoundBlock * (kSkipAfterFailure + 1), (count - at) / lanes);
