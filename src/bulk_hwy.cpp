@@ -1227,6 +1227,30 @@ HWY_INLINE bool CheckedProducts(const std::int32_t* lw, const std::int32_t* rw,
 }
 #endif
 
+#if HWY_TARGET == HWY_AVX3
+// The bound blocks from `at` on that pass SmallProducts, their sums added to
+// `total`; returns where they end, and whether the last block tried passed.
+// Not inlined, so that Dot's other paths keep their code.
+HWY_NOINLINE std::size_t SmallBlocks(const Integer* left, const Integer* right,
+                                     std::size_t count, std::size_t at,
+                                     std::int32_t& total, bool& passed) {
+  const std::size_t block = kBoundBlock * hn::Lanes(D());
+  while (count - at >= block) {
+    std::int32_t sum = 0;
+    passed = SmallProducts(Words(left + at), Words(right + at),
+                           (kRange - (total < 0 ? -total : total)) /
+                               static_cast<std::int64_t>(block),
+                           sum);
+    if (!passed) {
+      break;
+    }
+    total += sum;
+    at += block;
+  }
+  return at;
+}
+#endif
+
 std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
                  bool& failed) {
   const D d;
@@ -1340,20 +1364,9 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
 #else
 #if HWY_TARGET == HWY_AVX3
       if (clean >= wait) {
-        // Blocks in a row while they pass.
-        std::size_t next = at;
         bool passed = true;
-        while (passed && count - next >= block) {
-          std::int32_t sum = 0;
-          passed = SmallProducts(Words(left + next), Words(right + next),
-                                 (kRange - (total < 0 ? -total : total)) /
-                                     static_cast<std::int64_t>(block),
-                                 sum);
-          if (passed) {
-            total += sum;
-            next += block;
-          }
-        }
+        const std::size_t next =
+            SmallBlocks(left, right, count, at, total, passed);
         if (!passed) {
           clean = 0;
           wait = next != at ? 1 : std::min(2 * wait, kSkipAfterFailure);
