@@ -1149,8 +1149,8 @@ HWY_INLINE bool Within(const std::int32_t* lw, const std::int32_t* rw,
 #endif
 
 #if HWY_TARGET == HWY_AVX3
-// The checked bound block below takes about eight operations a vector of
-// words; this test, tried first, four: whether each of the kBoundBlock *
+// The checked bound block (CheckedProducts) takes seven operations a vector
+// of words; this test, tried first, four: whether each of the kBoundBlock *
 // lanes products from lw and rw, exact in 64 bits, lies within `bound` of
 // zero, lane by lane. With `bound` at most room / block (below the narrow
 // limit) none fails and no partial sum from a total with that room leaves
@@ -1190,8 +1190,9 @@ HWY_INLINE bool SmallProducts(const std::int32_t* lw, const std::int32_t* rw,
 // The checked bound block: whether every product from lw and rw, a failing
 // one (beyond the narrow limit) taken as 1, lies within `bound` of zero; if
 // so, `sum` gets their sum. The lanes where a product failed go into
-// `failing`. Seven operations a vector of words, the sizes and the sum
-// taken of the kept products under their mask.
+// `failing`. The sizes and the sum of the kept products are taken under
+// their mask: seven operations a vector of words, where the portable form
+// below takes eight.
 HWY_INLINE bool CheckedProducts(const std::int32_t* lw, const std::int32_t* rw,
                                 std::int64_t bound, std::int32_t& sum,
                                 hn::Mask<DW>& failing) {
