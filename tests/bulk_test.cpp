@@ -699,6 +699,16 @@ std::vector<Shape> Shapes(std::size_t lanes) {
       // The same as products.
       shape(Join({"bound blocks of products ", at, " the limit", side}), ones,
             equal);
+      // Such a block after one of zero products, which a dot product that
+      // meets only small products tries by its cheapest test.
+      std::vector<std::int32_t> after_zeros(block, 0);
+      for (std::size_t i = 0; i < block; ++i) {
+        after_zeros.push_back(sign * (each + (i == block - 1 ? beyond : 0)));
+      }
+      after_zeros.resize(length, 0);
+      shape(Join({"a bound block of products ", at, " the limit after zeros",
+                  side}),
+            ones, after_zeros);
       // A vector whose highest partial sum, at each of its lanes in turn,
       // lies there, from a total of 100,000,000.
       std::vector<std::int32_t> peaks;
