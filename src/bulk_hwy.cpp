@@ -910,6 +910,132 @@ class Ahead {
   bool far_;
 };
 
+#if HWY_TARGET == HWY_AVX3
+// The lanes of a vector of 32-bit words here.
+constexpr int kLanes = 16;
+
+// The total, plus kRange in every lane, after the terms `x` in order from
+// `total` (the same form), some of them beyond `bound`; `failed` says
+// whether a step failed (and `failures` got it). The first failing step
+// leaves 1, and so does each step just after it whose term is kRange (1 +
+// kRange is beyond the range), as in a run of failing terms; the lanes after
+// the last of them hold the partial sums from 1, exact as in Prefixed. The
+// total that gives when the first failing step is the first term beyond
+// the bound and no later step fails depends on the terms alone, so it is
+// found off the chain of totals, which only tests that guess; otherwise the
+// failing steps are found from the total, and Settle takes a second one.
+template <typename Exact>
+HWY_INLINE V SettleOne(std::size_t first, V x, V total, V bound,
+                       std::uint32_t& failures, Exact exact, bool& failed) {
+  const D d;
+  const __m512i top = _mm512_set1_epi32(2 * kRange);
+  const __m512i last = _mm512_set1_epi32(kLanes - 1);
+  const __m512i restart = _mm512_set1_epi32(1 + kRange);
+  const __m512i limit = _mm512_set1_epi32(kRange);
+  const V sums = PrefixSums(d, x);
+  const unsigned limits = _mm512_cmpeq_epi32_mask(x.raw, limit);
+  // The step after the last that a failing step at k makes fail, and the
+  // total after the terms from there on, from 1.
+  const auto from = [&](int k, __m512i& after) {
+    const int next = std::countr_zero(~limits & (~0U << (k + 1)));
+    const __m512i at =
+        _mm512_permutexvar_epi32(_mm512_set1_epi32(next - 1), sums.raw);
+    after = _mm512_add_epi32(_mm512_sub_epi32(sums.raw, at), restart);
+    return _mm512_cmpgt_epu32_mask(after, top) & (~0U << next);
+  };
+  const int large = std::countr_zero(
+      static_cast<unsigned>(_mm512_cmpgt_epi32_mask(hn::Abs(x).raw, bound.raw)));
+  __m512i guess;
+  const unsigned again = from(large, guess);
+  const V shifted = hn::Add(total, sums);
+  const unsigned beyond = _mm512_cmpgt_epu32_mask(shifted.raw, top);
+  failed = beyond != 0;
+  if ((beyond & ((2U << large) - 1)) == 1U << large && again == 0) [[likely]] {
+    failures = 1;
+    return V{_mm512_permutexvar_epi32(last, guess)};
+  }
+  if (beyond == 0) {
+    return V{_mm512_add_epi32(total.raw,
+                              _mm512_permutexvar_epi32(last, sums.raw))};
+  }
+  failures = 1;
+  __m512i after;
+  if (from(std::countr_zero(beyond), after) == 0) {
+    return V{_mm512_permutexvar_epi32(last, after)};
+  }
+  return Settle(first, shifted, failures, exact);
+}
+
+// Adds terms after a bound block that missed its bound, `vectors` vectors
+// of them with their words from `w`, to `running`, while they look like
+// small terms with a few failing steps: up to kBoundBlock vectors whose
+// terms lie within the room left shared among kBoundBlock vectors of terms
+// go in at once, their sums kept in the lanes and added to the total only
+// where a vector beyond that comes, which SettleOne takes. Returns the
+// vectors it took; it stops before a vector beyond the bound in which no
+// step fails (large terms, which Transposed takes), when the total is near
+// a limit, and after kBoundBlock vectors within the bound (`clean`: the
+// bound blocks take the rest). Not inlined, so that the bound blocks' loop
+// keeps its registers.
+template <typename Exact>
+HWY_NOINLINE std::size_t Sparse(std::size_t vectors, const std::int32_t* w,
+                                std::int32_t& running, const Ahead& ahead,
+                                std::uint32_t& failures, Exact exact,
+                                bool& clean) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  // Within half the range, a total leaves room for kBoundBlock vectors of
+  // terms within this bound: one that does not depend on the total.
+  const V bound = hn::Set(
+      d, static_cast<std::int32_t>(kRange / 2 / (kBoundBlock * lanes)));
+  V total = hn::Set(d, running + kRange);
+  std::size_t k = 0;
+  clean = false;
+  while (k < vectors) {
+    const std::int32_t now = hn::GetLane(total) - kRange;
+    const auto room =
+        static_cast<std::uint32_t>(kRange - (now < 0 ? -now : now));
+    if (room < static_cast<std::uint32_t>(kRange / 2)) {
+      break;
+    }
+    const std::size_t n = std::min(kBoundBlock, vectors - k);
+    V sums = hn::Zero(d);
+    std::size_t j = 0;
+    for (; j < n; ++j) {
+      ahead.Fetch(w + 2 * (k + j) * lanes, 2 * lanes);
+      const V x = LoadPacked(d, w + 2 * (k + j) * lanes);
+      if (!hn::AllFalse(d, hn::Gt(hn::Abs(x), bound))) {
+        break;
+      }
+      sums = hn::Add(sums, x);
+    }
+    // Within the bound, so the wrapped lanes add up to the exact sum.
+    total = hn::Add(total, hn::SumOfLanes(d, sums));
+    k += j;
+    if (j == kBoundBlock) {
+      clean = true;
+      break;
+    }
+    if (j == n) {
+      break;
+    }
+    const std::int32_t* const v = w + 2 * k * lanes;
+    bool failed = false;
+    const V next = SettleOne(
+        k * lanes,
+        hn::ConcatEven(d, hn::LoadU(d, v + lanes), hn::LoadU(d, v)), total,
+        bound, failures, exact, failed);
+    if (!failed) {
+      break;
+    }
+    total = next;
+    ++k;
+  }
+  running = hn::GetLane(total) - kRange;
+  return k;
+}
+#endif  // HWY_TARGET == HWY_AVX3
+
 // Whether a block whose terms are at most `largest` in size, `count` of them,
 // or whose sizes sum to `sizes`, keeps every partial sum from `total` within
 // the range.
@@ -981,7 +1107,7 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   // are small, and a vector too large for the block saves the block's try.
   bool probe = true;
   // Whether the blocks to come passed the probe but missed their bound.
-  bool scattered = false;
+  [[maybe_unused]] bool scattered = false;
   const Ahead ahead(values, count);
   while (count - at >= lanes) {
     const Integer* const here = values + at;
@@ -1046,6 +1172,14 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
           });
     };
 #if HWY_TARGET == HWY_AVX3
+    bool clean = false;
+    const std::size_t taken =
+        Sparse((count - at) / lanes, w, total, ahead, failures, exact, clean);
+    if (taken != 0) {
+      at += taken * lanes;
+      probe = !clean;
+      continue;
+    }
     total = Transposed(
         vectors, total,
         [&](std::size_t from, V(&a)[kTransposed]) {
