@@ -989,36 +989,30 @@ HWY_NOINLINE std::size_t Sparse(std::size_t vectors, const std::int32_t* w,
   const V bound = hn::Set(
       d, static_cast<std::int32_t>(kRange / 2 / (kBoundBlock * lanes)));
   V total = hn::Set(d, running + kRange);
+  const std::int32_t start = running;
+  if ((start < 0 ? -start : start) > kRange / 2) {
+    clean = false;
+    return 0;
+  }
+  V sums = hn::Zero(d);
+  // Vectors within the bound since the total was last known within half
+  // the range.
+  std::size_t small = 0;
   std::size_t k = 0;
-  clean = false;
-  while (k < vectors) {
-    const std::int32_t now = hn::GetLane(total) - kRange;
-    const auto room =
-        static_cast<std::uint32_t>(kRange - (now < 0 ? -now : now));
-    if (room < static_cast<std::uint32_t>(kRange / 2)) {
-      break;
-    }
-    const std::size_t n = std::min(kBoundBlock, vectors - k);
-    V sums = hn::Zero(d);
-    std::size_t j = 0;
-    for (; j < n; ++j) {
-      ahead.Fetch(w + 2 * (k + j) * lanes, 2 * lanes);
-      const V x = LoadPacked(d, w + 2 * (k + j) * lanes);
-      if (!hn::AllFalse(d, hn::Gt(hn::Abs(x), bound))) {
+  for (; k < vectors; ++k) {
+    ahead.Fetch(w + 2 * k * lanes, 2 * lanes);
+    const V x = LoadPacked(d, w + 2 * k * lanes);
+    if (hn::AllFalse(d, hn::Gt(hn::Abs(x), bound))) [[likely]] {
+      sums = hn::Add(sums, x);
+      if (++small == kBoundBlock) {
+        ++k;
         break;
       }
-      sums = hn::Add(sums, x);
+      continue;
     }
     // Within the bound, so the wrapped lanes add up to the exact sum.
     total = hn::Add(total, hn::SumOfLanes(d, sums));
-    k += j;
-    if (j == kBoundBlock) {
-      clean = true;
-      break;
-    }
-    if (j == n) {
-      break;
-    }
+    sums = hn::Zero(d);
     const std::int32_t* const v = w + 2 * k * lanes;
     bool failed = false;
     const V next = SettleOne(
@@ -1029,8 +1023,15 @@ HWY_NOINLINE std::size_t Sparse(std::size_t vectors, const std::int32_t* w,
       break;
     }
     total = next;
-    ++k;
+    const std::int32_t now = hn::GetLane(total) - kRange;
+    if ((now < 0 ? -now : now) > kRange / 2) {
+      ++k;
+      break;
+    }
+    small = 0;
   }
+  clean = small == kBoundBlock;
+  total = hn::Add(total, hn::SumOfLanes(d, sums));
   running = hn::GetLane(total) - kRange;
   return k;
 }
