@@ -914,6 +914,24 @@ class Ahead {
 // The lanes of a vector of 32-bit words here.
 constexpr int kLanes = 16;
 
+// Sparse's bound on small terms: within half the range, a total leaves room
+// for kBoundBlock vectors of terms within it, whatever the total.
+constexpr std::int32_t kSparseBound =
+    kRange / 2 / static_cast<std::int32_t>(kBoundBlock * kLanes);
+
+// Whether a vector of terms holds at most two beyond Sparse's bound, not
+// counting whole limits (as failing steps often are): terms for Sparse
+// rather than large ones.
+HWY_INLINE bool FewLarge(V x) {
+  const __m512i size = _mm512_abs_epi32(x.raw);
+  const unsigned large =
+      static_cast<unsigned>(
+          _mm512_cmpgt_epi32_mask(size, _mm512_set1_epi32(kSparseBound))) &
+      static_cast<unsigned>(
+          _mm512_cmpneq_epi32_mask(size, _mm512_set1_epi32(kRange)));
+  return std::popcount(large) <= 2;
+}
+
 // The total, plus kRange in every lane, after the terms `x` in order from
 // `total` (the same form), some of them beyond `bound`; `failed` says
 // whether a step failed (and `failures` got it). The first failing step
@@ -966,33 +984,42 @@ HWY_INLINE V SettleOne(std::size_t first, V x, V total, V bound,
   return Settle(first, shifted, failures, exact);
 }
 
+// What Sparse did: the vectors it took, the total after them, whether a
+// step failed, and whether it stopped after kBoundBlock vectors within the
+// bound.
+struct SparseRun {
+  std::size_t taken;
+  std::int32_t total;
+  bool failed;
+  bool clean;
+};
+
 // Adds terms after a bound block that missed its bound, `vectors` vectors
-// of them with their words from `w`, to `running`, while they look like
-// small terms with a few failing steps: up to kBoundBlock vectors whose
-// terms lie within the room left shared among kBoundBlock vectors of terms
-// go in at once, their sums kept in the lanes and added to the total only
-// where a vector beyond that comes, which SettleOne takes. Returns the
-// vectors it took; it stops before a vector beyond the bound in which no
-// step fails (large terms, which Transposed takes), when the total is near
-// a limit, and after kBoundBlock vectors within the bound (`clean`: the
-// bound blocks take the rest). Not inlined, so that the bound blocks' loop
-// keeps its registers.
-template <typename Exact>
-HWY_NOINLINE std::size_t Sparse(std::size_t vectors, const std::int32_t* w,
-                                std::int32_t& running, const Ahead& ahead,
-                                std::uint32_t& failures, Exact exact,
-                                bool& clean) {
+// of them from `here`, to `running`, while they look like small terms with
+// a few failing steps: up to kBoundBlock vectors whose terms lie within
+// kSparseBound go in at once, their sums kept in the lanes and added to the
+// total only where a vector beyond that comes, which SettleOne takes. It
+// stops before a vector beyond the bound in which no step fails (large
+// terms, which Transposed takes), when the total is beyond half the range,
+// and after kBoundBlock vectors within the bound (the bound blocks take
+// the rest). Not inlined, so that the bound blocks' loop keeps its
+// registers; the results come back by value, so that the caller's total
+// and failures stay in its registers.
+HWY_NOINLINE SparseRun Sparse(std::size_t vectors, const Integer* here,
+                              std::int32_t running, const Ahead& ahead) {
+  const std::int32_t* const w = Words(here);
+  std::uint32_t failures = 0;
+  const auto exact = [&](std::size_t from, std::size_t n, std::int32_t sum) {
+    return SumLoop(here + from, n, sum, failures);
+  };
   const D d;
   const std::size_t lanes = hn::Lanes(d);
   // Within half the range, a total leaves room for kBoundBlock vectors of
   // terms within this bound: one that does not depend on the total.
-  const V bound = hn::Set(
-      d, static_cast<std::int32_t>(kRange / 2 / (kBoundBlock * lanes)));
+  const V bound = hn::Set(d, kSparseBound);
   V total = hn::Set(d, running + kRange);
-  const std::int32_t start = running;
-  if ((start < 0 ? -start : start) > kRange / 2) {
-    clean = false;
-    return 0;
+  if ((running < 0 ? -running : running) > kRange / 2) {
+    return {0, running, false, false};
   }
   V sums = hn::Zero(d);
   // Vectors within the bound since the total was last known within half
@@ -1030,10 +1057,8 @@ HWY_NOINLINE std::size_t Sparse(std::size_t vectors, const std::int32_t* w,
     }
     small = 0;
   }
-  clean = small == kBoundBlock;
   total = hn::Add(total, hn::SumOfLanes(d, sums));
-  running = hn::GetLane(total) - kRange;
-  return k;
+  return {k, hn::GetLane(total) - kRange, failures != 0, small == kBoundBlock};
 }
 #endif  // HWY_TARGET == HWY_AVX3
 
@@ -1114,13 +1139,20 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
     const Integer* const here = values + at;
     const std::int32_t* const w = words + 2 * at;
     std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
+    // Whether the vectors to come look like small terms with a few failing
+    // steps among them.
+    [[maybe_unused]] bool sparse = true;
     if (vectors == kBoundBlock && probe) {
       probe = false;
-      const std::uint64_t size = hn::GetLane(
-          hn::MaxOfLanes(du, hn::BitCast(du, hn::Abs(LoadPacked(d, w)))));
+      const V first = LoadPacked(d, w);
+      const std::uint64_t size =
+          hn::GetLane(hn::MaxOfLanes(du, hn::BitCast(du, hn::Abs(first))));
       if (!Bounded(total, size * block)) {
         vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
                            (count - at) / lanes);
+#if HWY_TARGET == HWY_AVX3
+        sparse = FewLarge(first);
+#endif
       }
     }
     if (vectors == kBoundBlock) {
@@ -1173,13 +1205,15 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
           });
     };
 #if HWY_TARGET == HWY_AVX3
-    bool clean = false;
-    const std::size_t taken =
-        Sparse((count - at) / lanes, w, total, ahead, failures, exact, clean);
-    if (taken != 0) {
-      at += taken * lanes;
-      probe = !clean;
-      continue;
+    if (sparse && (total < 0 ? -total : total) <= kRange / 2) {
+      const SparseRun run = Sparse((count - at) / lanes, here, total, ahead);
+      if (run.taken != 0) {
+        total = run.total;
+        failures |= run.failed ? 1U : 0U;
+        at += run.taken * lanes;
+        probe = !run.clean;
+        continue;
+      }
     }
     total = Transposed(
         vectors, total,
