@@ -919,6 +919,15 @@ constexpr int kLanes = 16;
 constexpr std::int32_t kSparseBound =
     kRange / 2 / static_cast<std::int32_t>(kBoundBlock * kLanes);
 
+// The sum of the lanes of v, wrapping, in every lane.
+HWY_INLINE V Spread(V v) {
+  __m512i sum = v.raw;
+  sum = _mm512_add_epi32(sum, _mm512_shuffle_i64x2(sum, sum, 0x4E));
+  sum = _mm512_add_epi32(sum, _mm512_shuffle_i64x2(sum, sum, 0xB1));
+  sum = _mm512_add_epi32(sum, _mm512_shuffle_epi32(sum, _MM_PERM_BADC));
+  return V{_mm512_add_epi32(sum, _mm512_shuffle_epi32(sum, _MM_PERM_CDAB))};
+}
+
 // Whether a vector of terms holds at most two beyond Sparse's bound, not
 // counting whole limits (as failing steps often are): terms for Sparse
 // rather than large ones.
@@ -1038,7 +1047,7 @@ HWY_NOINLINE SparseRun Sparse(std::size_t vectors, const Integer* here,
       continue;
     }
     // Within the bound, so the wrapped lanes add up to the exact sum.
-    total = hn::Add(total, hn::SumOfLanes(d, sums));
+    total = hn::Add(total, Spread(sums));
     sums = hn::Zero(d);
     const std::int32_t* const v = w + 2 * k * lanes;
     bool failed = false;
