@@ -941,8 +941,21 @@ HWY_INLINE bool FewLarge(V x) {
   return std::popcount(large) <= 2;
 }
 
-// The total, plus kRange in every lane, after the terms `x` in order from
-// `total` (the same form), some of them beyond `bound`; `failed` says
+// PrefixSums on this target: within each block of 4 lanes by byte shifts,
+// then each block adds the totals of the blocks below it, moved up by
+// whole blocks.
+HWY_INLINE V Scan(V x) {
+  const __m512i zero = _mm512_setzero_si512();
+  __m512i v = _mm512_add_epi32(x.raw, _mm512_bslli_epi128(x.raw, 4));
+  v = _mm512_add_epi32(v, _mm512_bslli_epi128(v, 8));
+  const __m512i totals = _mm512_shuffle_epi32(v, _MM_PERM_DDDD);
+  __m512i upto = _mm512_add_epi32(totals, _mm512_alignr_epi32(totals, zero, 12));
+  upto = _mm512_add_epi32(upto, _mm512_alignr_epi32(upto, zero, 8));
+  return V{_mm512_add_epi32(v, _mm512_alignr_epi32(upto, zero, 12))};
+}
+
+// The total, plus kRange in every lane, after the vector of terms `packed`
+// (as LoadPacked gives them) from `total` (the same form), some of them beyond `bound`; `failed` says
 // whether a step failed (and `failures` got it). The first failing step
 // leaves 1, and so does each step just after it whose term is kRange (1 +
 // kRange is beyond the range), as in a run of failing terms; the lanes after
@@ -952,14 +965,17 @@ HWY_INLINE bool FewLarge(V x) {
 // found off the chain of totals, which only tests that guess; otherwise the
 // failing steps are found from the total, and Settle takes a second one.
 template <typename Exact>
-HWY_INLINE V SettleOne(std::size_t first, V x, V total, V bound,
+HWY_INLINE V SettleOne(std::size_t first, V packed, V total, V bound,
                        std::uint32_t& failures, Exact exact, bool& failed) {
-  const D d;
   const __m512i top = _mm512_set1_epi32(2 * kRange);
   const __m512i last = _mm512_set1_epi32(kLanes - 1);
   const __m512i restart = _mm512_set1_epi32(1 + kRange);
   const __m512i limit = _mm512_set1_epi32(kRange);
-  const V sums = PrefixSums(d, x);
+  // The terms in order, from LoadPacked's pairs.
+  const V x{_mm512_permutexvar_epi32(
+      _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15),
+      packed.raw)};
+  const V sums = Scan(x);
   const unsigned limits = _mm512_cmpeq_epi32_mask(x.raw, limit);
   // The step after the last that a failing step at k makes fail, and the
   // total after the terms from there on, from 1.
@@ -1049,12 +1065,9 @@ HWY_NOINLINE SparseRun Sparse(std::size_t vectors, const Integer* here,
     // Within the bound, so the wrapped lanes add up to the exact sum.
     total = hn::Add(total, Spread(sums));
     sums = hn::Zero(d);
-    const std::int32_t* const v = w + 2 * k * lanes;
     bool failed = false;
-    const V next = SettleOne(
-        k * lanes,
-        hn::ConcatEven(d, hn::LoadU(d, v + lanes), hn::LoadU(d, v)), total,
-        bound, failures, exact, failed);
+    const V next =
+        SettleOne(k * lanes, x, total, bound, failures, exact, failed);
     if (!failed) {
       break;
     }
