@@ -933,11 +933,10 @@ HWY_INLINE V Spread(V v) {
 // rather than large ones.
 HWY_INLINE bool FewLarge(V x) {
   const __m512i size = _mm512_abs_epi32(x.raw);
-  const unsigned large =
-      static_cast<unsigned>(
-          _mm512_cmpgt_epi32_mask(size, _mm512_set1_epi32(kSparseBound))) &
-      static_cast<unsigned>(
-          _mm512_cmpneq_epi32_mask(size, _mm512_set1_epi32(kRange)));
+  const unsigned large = static_cast<unsigned>(_mm512_cmpgt_epi32_mask(
+                             size, _mm512_set1_epi32(kSparseBound))) &
+                         static_cast<unsigned>(_mm512_cmpneq_epi32_mask(
+                             size, _mm512_set1_epi32(kRange)));
   return std::popcount(large) <= 2;
 }
 
@@ -949,14 +948,16 @@ HWY_INLINE V Scan(V x) {
   __m512i v = _mm512_add_epi32(x.raw, _mm512_bslli_epi128(x.raw, 4));
   v = _mm512_add_epi32(v, _mm512_bslli_epi128(v, 8));
   const __m512i totals = _mm512_shuffle_epi32(v, _MM_PERM_DDDD);
-  __m512i upto = _mm512_add_epi32(totals, _mm512_alignr_epi32(totals, zero, 12));
+  __m512i upto =
+      _mm512_add_epi32(totals, _mm512_alignr_epi32(totals, zero, 12));
   upto = _mm512_add_epi32(upto, _mm512_alignr_epi32(upto, zero, 8));
   return V{_mm512_add_epi32(v, _mm512_alignr_epi32(upto, zero, 12))};
 }
 
 // The total, plus kRange in every lane, after the vector of terms `packed`
-// (as LoadPacked gives them) from `total` (the same form), some of them beyond `bound`; `failed` says
-// whether a step failed (and `failures` got it). The first failing step
+// (as LoadPacked gives them) from `total` (the same form), some of them
+// beyond `bound`; `failed` says whether a step failed (and `failures` got
+// it). The first failing step
 // leaves 1, and so does each step just after it whose term is kRange (1 +
 // kRange is beyond the range), as in a run of failing terms; the lanes after
 // the last of them hold the partial sums from 1, exact as in Prefixed. The
@@ -986,8 +987,8 @@ HWY_INLINE V SettleOne(std::size_t first, V packed, V total, V bound,
     after = _mm512_add_epi32(_mm512_sub_epi32(sums.raw, at), restart);
     return _mm512_cmpgt_epu32_mask(after, top) & (~0U << next);
   };
-  const int large = std::countr_zero(
-      static_cast<unsigned>(_mm512_cmpgt_epi32_mask(hn::Abs(x).raw, bound.raw)));
+  const int large = std::countr_zero(static_cast<unsigned>(
+      _mm512_cmpgt_epi32_mask(hn::Abs(x).raw, bound.raw)));
   __m512i guess;
   const unsigned again = from(large, guess);
   const V shifted = hn::Add(total, sums);
@@ -998,8 +999,8 @@ HWY_INLINE V SettleOne(std::size_t first, V packed, V total, V bound,
     return V{_mm512_permutexvar_epi32(last, guess)};
   }
   if (beyond == 0) {
-    return V{_mm512_add_epi32(total.raw,
-                              _mm512_permutexvar_epi32(last, sums.raw))};
+    return V{
+        _mm512_add_epi32(total.raw, _mm512_permutexvar_epi32(last, sums.raw))};
   }
   failures = 1;
   __m512i after;
@@ -1037,15 +1038,13 @@ HWY_NOINLINE SparseRun Sparse(std::size_t vectors, const Integer* here,
   const auto exact = [&](std::size_t from, std::size_t n, std::int32_t sum) {
     return SumLoop(here + from, n, sum, failures);
   };
-  const D d;
-  const std::size_t lanes = hn::Lanes(d);
-  // Within half the range, a total leaves room for kBoundBlock vectors of
-  // terms within this bound: one that does not depend on the total.
-  const V bound = hn::Set(d, kSparseBound);
-  V total = hn::Set(d, running + kRange);
   if ((running < 0 ? -running : running) > kRange / 2) {
     return {0, running, false, false};
   }
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  const V bound = hn::Set(d, kSparseBound);
+  V total = hn::Set(d, running + kRange);
   V sums = hn::Zero(d);
   // Vectors within the bound since the total was last known within half
   // the range.
