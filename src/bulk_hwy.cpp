@@ -1032,7 +1032,7 @@ struct SparseRun {
 // registers; the results come back by value, so that the caller's total
 // and failures stay in its registers.
 HWY_NOINLINE SparseRun Sparse(std::size_t vectors, const Integer* here,
-                              std::int32_t running, const Ahead& ahead) {
+                              std::int32_t running, Ahead ahead) {
   const std::int32_t* const w = Words(here);
   std::uint32_t failures = 0;
   const auto exact = [&](std::size_t from, std::size_t n, std::int32_t sum) {
@@ -1172,7 +1172,10 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
         vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
                            (count - at) / lanes);
 #if HWY_TARGET == HWY_AVX3
-        sparse = FewLarge(first);
+        // A large term that fails at once, among small ones.
+        sparse = FewLarge(first) &&
+                 size + static_cast<std::uint64_t>(total < 0 ? -total : total) >
+                     static_cast<std::uint64_t>(kRange);
 #endif
       }
     }
