@@ -928,18 +928,6 @@ HWY_INLINE V Spread(V v) {
   return V{_mm512_add_epi32(sum, _mm512_shuffle_epi32(sum, _MM_PERM_CDAB))};
 }
 
-// Whether a vector of terms holds at most two beyond Sparse's bound, not
-// counting whole limits (as failing steps often are): terms for Sparse
-// rather than large ones.
-HWY_INLINE bool FewLarge(V x) {
-  const __m512i size = _mm512_abs_epi32(x.raw);
-  const unsigned large = static_cast<unsigned>(_mm512_cmpgt_epi32_mask(
-                             size, _mm512_set1_epi32(kSparseBound))) &
-                         static_cast<unsigned>(_mm512_cmpneq_epi32_mask(
-                             size, _mm512_set1_epi32(kRange)));
-  return std::popcount(large) <= 2;
-}
-
 // PrefixSums on this target: within each block of 4 lanes by byte shifts,
 // then each block adds the totals of the blocks below it, moved up by
 // whole blocks.
@@ -1154,29 +1142,19 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   // are small, and a vector too large for the block saves the block's try.
   bool probe = true;
   // Whether the blocks to come passed the probe but missed their bound.
-  [[maybe_unused]] bool scattered = false;
+  bool scattered = false;
   const Ahead ahead(values, count);
   while (count - at >= lanes) {
     const Integer* const here = values + at;
     const std::int32_t* const w = words + 2 * at;
     std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
-    // Whether the vectors to come look like small terms with a few failing
-    // steps among them.
-    [[maybe_unused]] bool sparse = true;
     if (vectors == kBoundBlock && probe) {
       probe = false;
-      const V first = LoadPacked(d, w);
-      const std::uint64_t size =
-          hn::GetLane(hn::MaxOfLanes(du, hn::BitCast(du, hn::Abs(first))));
+      const std::uint64_t size = hn::GetLane(
+          hn::MaxOfLanes(du, hn::BitCast(du, hn::Abs(LoadPacked(d, w)))));
       if (!Bounded(total, size * block)) {
         vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
                            (count - at) / lanes);
-#if HWY_TARGET == HWY_AVX3
-        // A large term that fails at once, among small ones.
-        sparse = FewLarge(first) &&
-                 size + static_cast<std::uint64_t>(total < 0 ? -total : total) >
-                     static_cast<std::uint64_t>(kRange);
-#endif
       }
     }
     if (vectors == kBoundBlock) {
@@ -1229,7 +1207,8 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
           });
     };
 #if HWY_TARGET == HWY_AVX3
-    if (sparse && (total < 0 ? -total : total) <= kRange / 2) {
+    if (scattered && (total < 0 ? -total : total) <= kRange / 2) {
+      scattered = false;
       const SparseRun run = Sparse((count - at) / lanes, here, total, ahead);
       if (run.taken != 0) {
         total = run.total;
