@@ -762,6 +762,19 @@ std::vector<Shape> Shapes(std::size_t lanes) {
     }
     shape(Join({"limits at every pair of lanes", side}), pairs,
           std::vector<std::int32_t>(pairs.size(), 1));
+    // The same vectors among small terms, one a bound block after a vector
+    // of small terms: a sum that passes its probe there and misses the
+    // block's bound meets them among small vectors.
+    std::vector<std::int32_t> among_small;
+    for (std::size_t from = 0; from < pairs.size(); from += lanes) {
+      among_small.resize(among_small.size() + lanes, sign * 2);
+      among_small.insert(
+          among_small.end(), pairs.begin() + static_cast<std::ptrdiff_t>(from),
+          pairs.begin() + static_cast<std::ptrdiff_t>(from + lanes));
+      among_small.resize(among_small.size() + block - 2 * lanes, sign * 2);
+    }
+    shape(Join({"limits at every pair of lanes among small terms", side}),
+          among_small, std::vector<std::int32_t>(among_small.size(), 1));
     // Failing steps: 1 in 100 scattered, and runs of 64, from a total near
     // the limit.
     for (const bool runs : {false, true}) {
