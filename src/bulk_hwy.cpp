@@ -1321,12 +1321,12 @@ HWY_INLINE bool Within(const std::int32_t* lw, const std::int32_t* rw,
 #endif
 
 #if HWY_TARGET == HWY_AVX3
-// The checked bound block (CheckedProducts) takes seven operations a vector
-// of words; this test, tried first, four: whether each of the kBoundBlock *
-// lanes products from lw and rw, exact in 64 bits, lies within `bound` of
-// zero, lane by lane. With `bound` at most room / block (below the narrow
-// limit) none fails and no partial sum from a total with that room leaves
-// the range, so `sum` gets the block's sum, exact.
+// The checked bound block (CheckedProducts) takes five operations a vector
+// of words and a count of its mask; this test, tried first, four: whether
+// each of the kBoundBlock * lanes products from lw and rw, exact in 64 bits,
+// lies within `bound` of zero, lane by lane. With `bound` at most room /
+// block (below the narrow limit) none fails and no partial sum from a total
+// with that room leaves the range, so `sum` gets the block's sum, exact.
 HWY_INLINE bool SmallProducts(const std::int32_t* lw, const std::int32_t* rw,
                               std::int64_t bound, std::int32_t& sum) {
   const D d;
@@ -1362,40 +1362,41 @@ HWY_INLINE bool SmallProducts(const std::int32_t* lw, const std::int32_t* rw,
 // The checked bound block: whether every product from lw and rw, a failing
 // one (beyond the narrow limit) taken as 1, lies within `bound` of zero; if
 // so, `sum` gets their sum. The lanes where a product failed go into
-// `failing`. The sizes and the sum of the kept products are taken under
-// their mask: seven operations a vector of words, where the portable form
-// below takes eight.
+// `failing` (every lane, if any failed). The sizes and the sum of the kept
+// products are taken under their mask, and the kept ones counted from it on
+// the scalar side, so that each failing one adds its 1 at the end: five
+// operations a vector of words, where the portable form below takes eight.
 HWY_INLINE bool CheckedProducts(const std::int32_t* lw, const std::int32_t* rw,
                                 std::int64_t bound, std::int32_t& sum,
                                 hn::Mask<DW>& failing) {
   const D d;
   const std::size_t lanes = hn::Lanes(d);
   const __m512i narrow = _mm512_set1_epi64(kNarrowLimit);
-  const __m512i one = _mm512_set1_epi64(1);
   __m512i sums[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
   __m512i sizes[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
-  __mmask8 kept[2] = {0xFF, 0xFF};
+  unsigned kept = 0;
   for (std::size_t k = 0; k < 2 * kBoundBlock; k += 2) {
     for (std::size_t j = 0; j < 2; ++j) {
       const __m512i p = _mm512_mul_epi32(hn::LoadU(d, lw + (k + j) * lanes).raw,
                                          hn::LoadU(d, rw + (k + j) * lanes).raw);
       const __m512i size = _mm512_abs_epi64(p);
-      const __mmask8 in = _mm512_cmple_epi64_mask(size, narrow);
-      kept[j] = static_cast<__mmask8>(kept[j] & in);
-      sizes[j] = _mm512_mask_max_epi64(sizes[j], in, sizes[j], size);
-      sums[j] = _mm512_add_epi64(sums[j], _mm512_mask_mov_epi64(one, in, p));
+      const __mmask8 in = _mm512_cmple_epu64_mask(size, narrow);
+      kept += static_cast<unsigned>(__builtin_popcount(_cvtmask8_u32(in)));
+      sizes[j] = _mm512_mask_max_epu64(sizes[j], in, sizes[j], size);
+      sums[j] = _mm512_mask_add_epi64(sums[j], in, sums[j], p);
     }
   }
-  const auto all = static_cast<__mmask8>(kept[0] & kept[1]);
-  failing = hn::Mask<DW>{static_cast<__mmask8>(~all)};
+  const auto products = static_cast<unsigned>(kBoundBlock * lanes);
+  failing = hn::Mask<DW>{static_cast<__mmask8>(kept == products ? 0 : 0xFF)};
   // A failing product's 1 is within a bound of at least 1.
   if (_mm512_cmpgt_epi64_mask(_mm512_max_epi64(sizes[0], sizes[1]),
                               _mm512_set1_epi64(bound)) != 0 ||
-      (all != 0xFF && bound < 1)) {
+      (kept != products && bound < 1)) {
     return false;
   }
   sum = static_cast<std::int32_t>(
-      _mm512_reduce_add_epi64(_mm512_add_epi64(sums[0], sums[1])));
+      _mm512_reduce_add_epi64(_mm512_add_epi64(sums[0], sums[1])) +
+      (products - kept));
   return true;
 }
 #endif
