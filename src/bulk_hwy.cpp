@@ -633,11 +633,21 @@ HWY_INLINE V PrefixSums(D d, V v) {
     // Two blocks: the upper one adds the lower one's total, one move.
     return hn::Add(v, hn::ConcatLowerLower(d, totals, hn::Zero(d)));
   }
+#if HWY_TARGET == HWY_AVX3
+  // Four blocks, moved up by whole blocks, zeros below, one valignd each
+  // (Highway 1.0.3 has no such shift across a whole vector).
+  const __m512i zero = _mm512_setzero_si512();
+  __m512i upto =
+      _mm512_add_epi32(totals.raw, _mm512_alignr_epi32(totals.raw, zero, 12));
+  upto = _mm512_add_epi32(upto, _mm512_alignr_epi32(upto, zero, 8));
+  return hn::Add(v, V{_mm512_alignr_epi32(upto, zero, 12)});
+#else
   V below = totals;
   for (std::size_t shift = 4; shift < hn::Lanes(d); shift *= 2) {
     below = hn::Add(below, ShiftUp(d, below, shift));
   }
   return hn::Add(v, hn::Sub(below, totals));
+#endif
 #endif
 }
 
@@ -928,20 +938,6 @@ HWY_INLINE V Spread(V v) {
   return V{_mm512_add_epi32(sum, _mm512_shuffle_epi32(sum, _MM_PERM_CDAB))};
 }
 
-// PrefixSums on this target: within each block of 4 lanes by byte shifts,
-// then each block adds the totals of the blocks below it, moved up by
-// whole blocks.
-HWY_INLINE V Scan(V x) {
-  const __m512i zero = _mm512_setzero_si512();
-  __m512i v = _mm512_add_epi32(x.raw, _mm512_bslli_epi128(x.raw, 4));
-  v = _mm512_add_epi32(v, _mm512_bslli_epi128(v, 8));
-  const __m512i totals = _mm512_shuffle_epi32(v, _MM_PERM_DDDD);
-  __m512i upto =
-      _mm512_add_epi32(totals, _mm512_alignr_epi32(totals, zero, 12));
-  upto = _mm512_add_epi32(upto, _mm512_alignr_epi32(upto, zero, 8));
-  return V{_mm512_add_epi32(v, _mm512_alignr_epi32(upto, zero, 12))};
-}
-
 // The total, plus kRange in every lane, after the vector of terms `packed`
 // (as LoadPacked gives them) from `total` (the same form), some of them
 // beyond `bound`; `failed` says whether a step failed (and `failures` got
@@ -964,7 +960,7 @@ HWY_INLINE V SettleOne(std::size_t first, V packed, V total, V bound,
   const V x{_mm512_permutexvar_epi32(
       _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15),
       packed.raw)};
-  const V sums = Scan(x);
+  const V sums = PrefixSums(D(), x);
   const unsigned limits = _mm512_cmpeq_epi32_mask(x.raw, limit);
   // The step after the last that a failing step at k makes fail, and the
   // total after the terms from there on, from 1.
@@ -1066,7 +1062,7 @@ HWY_NOINLINE SparseRun Sparse(std::size_t vectors, const Integer* here,
     }
     small = 0;
   }
-  total = hn::Add(total, hn::SumOfLanes(d, sums));
+  total = hn::Add(total, Spread(sums));
   return {k, hn::GetLane(total) - kRange, failures != 0, small == kBoundBlock};
 }
 #endif  // HWY_TARGET == HWY_AVX3
