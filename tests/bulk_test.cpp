@@ -747,6 +747,27 @@ std::vector<Shape> Shapes(std::size_t lanes) {
       }
       shape(Join({"a vector's peak ", at, " the limit, far apart", side}),
             apart, std::vector<std::int32_t>(apart.size(), 1));
+      // One large term among small ones, at each lane in turn, its step at
+      // the limit (or one beyond): a sum that misses a block's bound there
+      // meets it among small vectors. Then a term takes the total back to
+      // 0, and small terms follow for 12 bound blocks.
+      std::vector<std::int32_t> lone;
+      for (std::size_t lane = 0; lane < lanes; ++lane) {
+        const std::size_t start = lone.size();
+        lone.resize(start + 4 * lanes + lane, sign * 2);
+        const Integer before =
+            std::accumulate(lone.begin(), lone.end(), Integer());
+        lone.push_back(sign * (kRange + beyond) - before.value());
+        lone.resize(start + 6 * lanes, sign * 2);
+        const Integer after =
+            std::accumulate(lone.begin(), lone.end(), Integer());
+        nan = false;
+        lone.push_back(-after.value());
+        lone.resize(start + 12 * block, sign * 2);
+      }
+      shape(Join({"a lone large step ", at, " the limit among small terms",
+                  side}),
+            lone, std::vector<std::int32_t>(lone.size(), 1));
     }
     // Whole limits at every pair of lanes of a vector, small terms of this
     // side's sign between them: on the upper side both steps fail, so a
