@@ -33,6 +33,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfenv>
 #include <cstddef>
@@ -994,6 +995,26 @@ HWY_INLINE V SettleOne(std::size_t first, V packed, V total, V bound,
   return Settle(first, shifted, failures, exact);
 }
 
+// The term in lane p of a vector as LoadPacked gives it.
+constexpr int TermOfLane(int p) { return p / 2 + kLanes / 2 * (p % 2); }
+
+// For each lane p, the lanes of the terms before the term in p, or (`after`)
+// after it.
+constexpr std::array<__mmask16, kLanes> TermsAround(bool after) {
+  std::array<__mmask16, kLanes> masks{};
+  for (int p = 0; p < kLanes; ++p) {
+    for (int q = 0; q < kLanes; ++q) {
+      if (after ? TermOfLane(q) > TermOfLane(p)
+                : TermOfLane(q) < TermOfLane(p)) {
+        masks[p] = static_cast<__mmask16>(masks[p] | 1U << q);
+      }
+    }
+  }
+  return masks;
+}
+constexpr auto kTermsBefore = TermsAround(false);
+constexpr auto kTermsAfter = TermsAround(true);
+
 // What Sparse did: the vectors it took, the total after them, whether a
 // step failed, and whether it stopped after kBoundBlock vectors within the
 // bound.
@@ -1008,7 +1029,8 @@ struct SparseRun {
 // of them from `here`, to `running`, while they look like small terms with
 // a few failing steps: up to kBoundBlock vectors whose terms lie within
 // kSparseBound go in at once, their sums kept in the lanes and added to the
-// total only where a vector beyond that comes, which SettleOne takes. It
+// total only where a vector beyond that comes: one with a single term beyond
+// it is settled here, any other by SettleOne. It
 // stops before a vector beyond the bound in which no step fails (large
 // terms, which Transposed takes), when the total is beyond half the range,
 // and after kBoundBlock vectors within the bound (the bound blocks take
@@ -1037,12 +1059,38 @@ HWY_NOINLINE SparseRun Sparse(std::size_t vectors, const Integer* here,
   for (; k < vectors; ++k) {
     ahead.Fetch(w + 2 * k * lanes, 2 * lanes);
     const V x = LoadPacked(d, w + 2 * k * lanes);
-    if (hn::AllFalse(d, hn::Gt(hn::Abs(x), bound))) [[likely]] {
+    // The lanes of the terms beyond the bound.
+    const auto large = static_cast<unsigned>(
+        _mm512_cmpgt_epi32_mask(hn::Abs(x).raw, bound.raw));
+    if (large == 0) [[likely]] {
       sums = hn::Add(sums, x);
       if (++small == kBoundBlock) {
         ++k;
         break;
       }
+      continue;
+    }
+    if ((large & (large - 1)) == 0) {
+      // One term beyond the bound, in lane p. The steps before it stay
+      // within the range, as the small vectors' do; its own step fails
+      // when the total before it, plus the term, lies beyond the range
+      // (within 32 bits: both lie within it). If so the total goes on from
+      // 1, the terms after it pending in the lanes as a small vector's.
+      const int p = std::countr_zero(large);
+      const V before = hn::Add(
+          total,
+          Spread(V{_mm512_mask_add_epi32(sums.raw, kTermsBefore[p], sums.raw,
+                                         x.raw)}));
+      const std::int32_t step =
+          hn::GetLane(before) - kRange +
+          here[k * lanes + static_cast<std::size_t>(TermOfLane(p))].value();
+      if (step >= -kRange && step <= kRange) {
+        break;
+      }
+      failures = 1;
+      total = hn::Set(d, 1 + kRange);
+      sums = V{_mm512_maskz_mov_epi32(kTermsAfter[p], x.raw)};
+      small = 1;
       continue;
     }
     // Within the bound, so the wrapped lanes add up to the exact sum.
