@@ -1084,7 +1084,7 @@ HWY_NOINLINE SparseRun Sparse(std::size_t vectors, const Integer* here,
       const std::int32_t step =
           hn::GetLane(before) - kRange +
           here[k * lanes + static_cast<std::size_t>(TermOfLane(p))].value();
-      if (step >= -kRange && step <= kRange) {
+      if (WithinLimit(step, kRange)) {
         break;
       }
       failures = 1;
