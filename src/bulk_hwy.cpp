@@ -59,6 +59,16 @@ using V = hn::Vec<D>;
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
+// The lanes of a vector of words: a constant where the target's width is
+// fixed, which Highway 1.0.3's Lanes is not. A local holding that, which
+// lambdas capture by reference, stays in memory, and g++ divides by it: a
+// 64-bit division a bound block in the reductions.
+#if HWY_HAVE_SCALABLE
+HWY_INLINE std::size_t WordLanes() { return hn::Lanes(D()); }
+#else
+constexpr std::size_t WordLanes() { return hn::MaxLanes(D()); }
+#endif
+
 // All ones in the even (value) lanes, zeros in the odd ones.
 HWY_INLINE V ValueLanes(D d) {
   return hn::OddEven(hn::Zero(d), hn::Set(d, -1));
@@ -199,7 +209,7 @@ template <typename Op, typename Stores>
 HWY_INLINE std::size_t Sized(const Integer* left, const Integer* right,
                              Integer* out, std::size_t count, V& sizes) {
   const D d;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t lanes = WordLanes();
   const std::size_t per_vector = lanes / 2;
   const std::int32_t* const l = Words(left);
   const std::int32_t* const r = Words(right);
@@ -295,7 +305,7 @@ struct Multiplicative {
   HWY_INLINE static void Apply(D d, const std::int32_t* l,
                                const std::int32_t* r, std::int32_t* o,
                                V& failures) {
-    const std::size_t lanes = hn::Lanes(d);
+    const std::size_t lanes = WordLanes();
     Half<Stores>(d, l, r, o, failures);
     Half<Stores>(d, l + lanes, r + lanes, o + lanes, failures);
   }
@@ -309,7 +319,7 @@ template <typename Op, typename Stores>
 HWY_INLINE std::size_t Vectors(const Integer* left, const Integer* right,
                                Integer* out, std::size_t count, V& failures) {
   const D d;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t lanes = WordLanes();
   const std::int32_t* const l = Words(left);
   const std::int32_t* const r = Words(right);
   std::int32_t* const o = Words(out);
@@ -506,7 +516,7 @@ struct Divisive {
                                   V& failures) {
     const hn::Half<D> dh;
     const hn::Rebind<double, decltype(dh)> df;
-    const std::size_t lanes = hn::Lanes(d);
+    const std::size_t lanes = WordLanes();
     // Half `at` of LoadPacked(d, w), as a vector of doubles.
     const auto packed = [&](const std::int32_t* w, std::size_t at) {
       const std::int32_t* const from = w + at * lanes / 2;
@@ -674,7 +684,7 @@ template <typename Exact>
 HWY_INLINE V Settle(std::size_t first, V shifted, std::uint32_t& failures,
                     Exact exact) {
   const D d;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t lanes = WordLanes();
   const auto last =
       hn::IndicesFromVec(d, hn::Set(d, static_cast<std::int32_t>(lanes - 1)));
   const V iota = hn::Iota(d, 0);
@@ -713,7 +723,7 @@ HWY_INLINE std::int32_t Prefixed(std::size_t vectors, std::int32_t from,
                                  std::uint32_t& failures, Terms terms,
                                  Exact exact) {
   const D d;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t lanes = WordLanes();
   const auto last =
       hn::IndicesFromVec(d, hn::Set(d, static_cast<std::int32_t>(lanes - 1)));
   const hn::RebindToUnsigned<D> du;
@@ -871,7 +881,7 @@ template <typename Group, typename Linear>
 HWY_INLINE std::int32_t Transposed(std::size_t vectors, std::int32_t from,
                                    Group group, Linear linear) {
   const D d;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t lanes = WordLanes();
   V total = hn::Set(d, from + kRange);
   std::size_t at = 0;
   while (at + kTransposed * lanes <= vectors * lanes) {
@@ -1048,7 +1058,7 @@ HWY_NOINLINE SparseRun Sparse(std::size_t vectors, const Integer* here,
     return {0, running, false, false};
   }
   const D d;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t lanes = WordLanes();
   const V bound = hn::Set(d, kSparseBound);
   V total = hn::Set(d, running + kRange);
   V sums = hn::Zero(d);
@@ -1138,7 +1148,7 @@ HWY_NOINLINE std::int32_t Scattered(std::size_t vectors, const std::int32_t* w,
                                     Exact exact, Linear linear) {
   const D d;
   const hn::RebindToUnsigned<D> du;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t lanes = WordLanes();
   for (std::size_t k = 0; k < vectors;) {
     const auto room =
         static_cast<std::uint32_t>(kRange - (total < 0 ? -total : total));
@@ -1175,7 +1185,7 @@ HWY_NOINLINE std::int32_t Scattered(std::size_t vectors, const std::int32_t* w,
 std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   const D d;
   const hn::RebindToUnsigned<D> du;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t lanes = WordLanes();
   const std::size_t block = kBoundBlock * lanes;
   const std::int32_t* const words = Words(values);
   std::uint32_t failures = 0;
@@ -1317,7 +1327,7 @@ HWY_INLINE bool Within(const std::int32_t* lw, const std::int32_t* rw,
                        hn::Mask<DW>& failures) {
   const D d;
   const DW dw;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t lanes = WordLanes();
   constexpr std::int64_t kFlip = std::numeric_limits<std::int64_t>::min();
   const auto room = hn::Set(dw, kFlip + bound);
   const auto top = hn::Set(dw, kFlip + 2 * bound);
@@ -1375,7 +1385,7 @@ HWY_INLINE bool SmallProducts(const std::int32_t* lw, const std::int32_t* rw,
                               std::int64_t bound, std::int32_t& sum) {
   const D d;
   const DW dw;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t lanes = WordLanes();
   auto sums = hn::Zero(dw);
   auto sums1 = hn::Zero(dw);
   auto sizes = hn::Zero(dw);
@@ -1414,7 +1424,7 @@ HWY_INLINE bool CheckedProducts(const std::int32_t* lw, const std::int32_t* rw,
                                 std::int64_t bound, std::int32_t& sum,
                                 hn::Mask<DW>& failing) {
   const D d;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t lanes = WordLanes();
   const __m512i narrow = _mm512_set1_epi64(kNarrowLimit);
   __m512i sums[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
   __m512i sizes[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
@@ -1473,6 +1483,9 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
                  bool& failed) {
   const D d;
   const DW dw;
+  // Not WordLanes: with it g++'s code took 1.15 to 1.45 times as long on
+  // large products from the last-level cache (1 Mi Integers, on a Zen 5),
+  // for 0.96 to 0.98 in the first-level one.
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t block = kBoundBlock * lanes;
   auto product_failures = hn::FirstN(dw, 0);
