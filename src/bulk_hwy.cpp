@@ -520,8 +520,8 @@ struct Divisive {
     // Half `at` of LoadPacked(d, w), as a vector of doubles.
     const auto packed = [&](const std::int32_t* w, std::size_t at) {
       const std::int32_t* const from = w + at * lanes / 2;
-      return hn::PromoteTo(
-          df, hn::OddEven(hn::LoadU(dh, from + lanes - 1), hn::LoadU(dh, from)));
+      return hn::PromoteTo(df, hn::OddEven(hn::LoadU(dh, from + lanes - 1),
+                                           hn::LoadU(dh, from)));
     };
     const auto lower = Truncate(dh, hn::Div(packed(l, 0), packed(r, 0)));
     const auto upper = Truncate(dh, hn::Div(packed(l, 1), packed(r, 1)));
@@ -1087,10 +1087,9 @@ HWY_NOINLINE SparseRun Sparse(std::size_t vectors, const Integer* here,
       // (within 32 bits: both lie within it). If so the total goes on from
       // 1, the terms after it pending in the lanes as a small vector's.
       const int p = std::countr_zero(large);
-      const V before = hn::Add(
-          total,
-          Spread(V{_mm512_mask_add_epi32(sums.raw, kTermsBefore[p], sums.raw,
-                                         x.raw)}));
+      const V before =
+          hn::Add(total, Spread(V{_mm512_mask_add_epi32(
+                             sums.raw, kTermsBefore[p], sums.raw, x.raw)}));
       const std::int32_t step =
           hn::GetLane(before) - kRange +
           here[k * lanes + static_cast<std::size_t>(TermOfLane(p))].value();
@@ -1182,6 +1181,39 @@ HWY_NOINLINE std::int32_t Scattered(std::size_t vectors, const std::int32_t* w,
 }
 #endif
 
+// The bound test on the last `vectors` vectors of terms from w, fewer than a
+// block: whether |total| plus their largest size times their count stays
+// within the range; if so, `total` becomes the total after them. A first
+// vector too large for it ends the test there, as the probe ends a block's.
+HWY_INLINE bool ShortBlockPasses(const std::int32_t* w, std::size_t vectors,
+                                 std::int32_t& total) {
+  const D d;
+  const hn::RebindToUnsigned<D> du;
+  const std::size_t lanes = WordLanes();
+  if (vectors == 0) {
+    return false;
+  }
+  const V first = LoadPacked(d, w);
+  auto sums = hn::BitCast(du, first);
+  auto largest = hn::BitCast(du, hn::Abs(first));
+  if (!Bounded(total,
+               hn::GetLane(hn::MaxOfLanes(du, largest)) * vectors * lanes)) {
+    return false;
+  }
+  for (std::size_t k = 1; k < vectors; ++k) {
+    const V x = LoadPacked(d, w + 2 * k * lanes);
+    sums = hn::Add(sums, hn::BitCast(du, x));
+    largest = hn::Max(largest, hn::BitCast(du, hn::Abs(x)));
+  }
+  const std::uint64_t size = hn::GetLane(hn::MaxOfLanes(du, largest));
+  if (!Bounded(total, size * vectors * lanes)) {
+    return false;
+  }
+  total = static_cast<std::int32_t>(static_cast<std::uint32_t>(total) +
+                                    hn::GetLane(hn::SumOfLanes(du, sums)));
+  return true;
+}
+
 std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
   const D d;
   const hn::RebindToUnsigned<D> du;
@@ -1202,6 +1234,10 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
     const Integer* const here = values + at;
     const std::int32_t* const w = words + 2 * at;
     std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
+    if (vectors < kBoundBlock && ShortBlockPasses(w, vectors, total)) {
+      at += vectors * lanes;
+      break;
+    }
     if (vectors == kBoundBlock && probe) {
       probe = false;
       const std::uint64_t size = hn::GetLane(
@@ -1391,8 +1427,8 @@ HWY_INLINE bool SmallProducts(const std::int32_t* lw, const std::int32_t* rw,
   auto sizes = hn::Zero(dw);
   auto sizes1 = hn::Zero(dw);
   for (std::size_t k = 0; k < 2 * kBoundBlock; k += 2) {
-    const auto p = hn::MulEven(hn::LoadU(d, lw + k * lanes),
-                               hn::LoadU(d, rw + k * lanes));
+    const auto p =
+        hn::MulEven(hn::LoadU(d, lw + k * lanes), hn::LoadU(d, rw + k * lanes));
     const auto p1 = hn::MulEven(hn::LoadU(d, lw + (k + 1) * lanes),
                                 hn::LoadU(d, rw + (k + 1) * lanes));
     sizes = hn::Max(sizes, hn::Abs(p));
@@ -1431,8 +1467,9 @@ HWY_INLINE bool CheckedProducts(const std::int32_t* lw, const std::int32_t* rw,
   unsigned kept = 0;
   for (std::size_t k = 0; k < 2 * kBoundBlock; k += 2) {
     for (std::size_t j = 0; j < 2; ++j) {
-      const __m512i p = _mm512_mul_epi32(hn::LoadU(d, lw + (k + j) * lanes).raw,
-                                         hn::LoadU(d, rw + (k + j) * lanes).raw);
+      const __m512i p =
+          _mm512_mul_epi32(hn::LoadU(d, lw + (k + j) * lanes).raw,
+                           hn::LoadU(d, rw + (k + j) * lanes).raw);
       const __m512i size = _mm512_abs_epi64(p);
       const __mmask8 in = _mm512_cmple_epu64_mask(size, narrow);
       kept += static_cast<unsigned>(__builtin_popcount(_cvtmask8_u32(in)));
@@ -1479,6 +1516,44 @@ HWY_NOINLINE std::size_t SmallBlocks(const Integer* left, const Integer* right,
 }
 #endif
 
+// The bound test on the products of the last `vectors` vectors of terms
+// from lw and rw, fewer than a block: whether each lies within the room left
+// shared among them and within the narrow limit, so that none fails and no
+// partial sum leaves the range; if so, `total` becomes the total after
+// them. A first vector of words beyond it ends the test there. (A failing
+// product fails it too, and the tail takes the checked paths: checking each
+// product here took up to 1.8 times as long on small ones.)
+HWY_INLINE bool ShortProductsPass(const std::int32_t* lw,
+                                  const std::int32_t* rw, std::size_t vectors,
+                                  std::int32_t& total) {
+  const D d;
+  const DW dw;
+  const std::size_t lanes = WordLanes();
+  if (vectors == 0) {
+    return false;
+  }
+  const std::int64_t bound =
+      std::min<std::int64_t>((kRange - (total < 0 ? -total : total)) /
+                                 static_cast<std::int64_t>(vectors * lanes),
+                             kNarrowLimit);
+  auto sums = hn::MulEven(hn::LoadU(d, lw), hn::LoadU(d, rw));
+  if (!hn::AllFalse(dw, Beyond(dw, sums, bound))) {
+    return false;
+  }
+  auto beyond = hn::FirstN(dw, 0);
+  for (std::size_t k = 1; k < 2 * vectors; ++k) {
+    const auto p =
+        hn::MulEven(hn::LoadU(d, lw + k * lanes), hn::LoadU(d, rw + k * lanes));
+    beyond = hn::Or(beyond, Beyond(dw, p, bound));
+    sums = hn::Add(sums, p);
+  }
+  if (!hn::AllFalse(dw, beyond)) {
+    return false;
+  }
+  total += static_cast<std::int32_t>(hn::GetLane(hn::SumOfLanes(dw, sums)));
+  return true;
+}
+
 std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
                  bool& failed) {
   const D d;
@@ -1507,8 +1582,8 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     const auto p = hn::MulEven(hn::LoadU(d, lw), hn::LoadU(d, rw));
     const std::int64_t bound = (kRange - (total < 0 ? -total : total)) /
                                static_cast<std::int64_t>(block);
-    return !hn::AllFalse(dw, hn::AndNot(Beyond(dw, p, kNarrowLimit),
-                                        Beyond(dw, p, bound)));
+    return !hn::AllFalse(
+        dw, hn::AndNot(Beyond(dw, p, kNarrowLimit), Beyond(dw, p, bound)));
   };
   bool probe = straight();
 #else
@@ -1530,12 +1605,16 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     const std::int32_t* const rw = Words(r);
     std::size_t vectors =
         count - at >= block ? kBoundBlock : (count - at) / lanes;
+    if (vectors < kBoundBlock && ShortProductsPass(lw, rw, vectors, total)) {
+      at += vectors * lanes;
+      break;
+    }
     if (vectors == kBoundBlock && probe) {
       // As Sum's probe, on the checked products of the first vector of words.
       probe = false;
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
-      vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
-                         (count - at) / lanes);
+      vectors =
+          std::min(kBoundBlock * (kSkipAfterFailure + 1), (count - at) / lanes);
     }
 #else
       const auto p = hn::MulEven(hn::LoadU(d, lw), hn::LoadU(d, rw));
@@ -1567,8 +1646,8 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
                                                  product_failures)
                 : Within<kBoundBlock, false>(lw, rw, bound, sum,
                                              product_failures)) [[likely]] {
-          total += static_cast<std::int32_t>(
-              hn::GetLane(hn::SumOfLanes(dw, sum)));
+          total +=
+              static_cast<std::int32_t>(hn::GetLane(hn::SumOfLanes(dw, sum)));
           at += two ? 2 * block : block;
           continue;
         }
