@@ -1185,8 +1185,9 @@ HWY_NOINLINE std::int32_t Scattered(std::size_t vectors, const std::int32_t* w,
 // block: whether |total| plus their largest size times their count stays
 // within the range; if so, `total` becomes the total after them. A first
 // vector too large for it ends the test there, as the probe ends a block's.
-HWY_INLINE bool ShortBlockPasses(const std::int32_t* w, std::size_t vectors,
-                                 std::int32_t& total) {
+// Not inlined, so that the bound blocks' loop keeps its registers.
+HWY_NOINLINE bool ShortBlockPasses(const std::int32_t* w, std::size_t vectors,
+                                   std::int32_t& total) {
   const D d;
   const hn::RebindToUnsigned<D> du;
   const std::size_t lanes = WordLanes();
@@ -1234,10 +1235,6 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
     const Integer* const here = values + at;
     const std::int32_t* const w = words + 2 * at;
     std::size_t vectors = std::min(kBoundBlock, (count - at) / lanes);
-    if (vectors < kBoundBlock && ShortBlockPasses(w, vectors, total)) {
-      at += vectors * lanes;
-      break;
-    }
     if (vectors == kBoundBlock && probe) {
       probe = false;
       const std::uint64_t size = hn::GetLane(
@@ -1277,6 +1274,9 @@ std::int32_t Sum(const Integer* values, std::size_t count, bool& failed) {
       vectors =
           std::min(kBoundBlock * (kSkipAfterFailure + 1), (count - at) / lanes);
       scattered = true;
+    } else if (vectors < kBoundBlock && ShortBlockPasses(w, vectors, total)) {
+      at += vectors * lanes;
+      break;
     }
     const auto exact = [&](std::size_t from, std::size_t n,
                            std::int32_t running) {
@@ -1522,10 +1522,11 @@ HWY_NOINLINE std::size_t SmallBlocks(const Integer* left, const Integer* right,
 // partial sum leaves the range; if so, `total` becomes the total after
 // them. A first vector of words beyond it ends the test there. (A failing
 // product fails it too, and the tail takes the checked paths: checking each
-// product here took up to 1.8 times as long on small ones.)
-HWY_INLINE bool ShortProductsPass(const std::int32_t* lw,
-                                  const std::int32_t* rw, std::size_t vectors,
-                                  std::int32_t& total) {
+// product here took up to 1.8 times as long on small ones.) Not inlined, as
+// ShortBlockPasses.
+HWY_NOINLINE bool ShortProductsPass(const std::int32_t* lw,
+                                    const std::int32_t* rw, std::size_t vectors,
+                                    std::int32_t& total) {
   const D d;
   const DW dw;
   const std::size_t lanes = WordLanes();
