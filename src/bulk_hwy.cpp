@@ -1132,6 +1132,15 @@ constexpr bool Bounded(std::int32_t total, std::uint64_t sizes) {
          static_cast<std::uint64_t>(kRange - (total < 0 ? -total : total));
 }
 
+// The size each of `products` products may have for every partial sum from
+// `total` to stay within the range: the room left shared among them, and at
+// most the narrow limit, beyond which a product fails.
+constexpr std::int64_t ProductBound(std::int32_t total, std::size_t products) {
+  return std::min<std::int64_t>((kRange - (total < 0 ? -total : total)) /
+                                    static_cast<std::int64_t>(products),
+                                kNarrowLimit);
+}
+
 #if HWY_TARGET != HWY_AVX3
 // Adds `vectors` vectors of terms, their words from `w`, to `total`: small
 // terms after a block that missed its bound, so a few large ones among them
@@ -1503,9 +1512,7 @@ HWY_NOINLINE std::size_t SmallBlocks(const Integer* left, const Integer* right,
   while (count - at >= block) {
     std::int32_t sum = 0;
     passed = SmallProducts(Words(left + at), Words(right + at),
-                           (kRange - (total < 0 ? -total : total)) /
-                               static_cast<std::int64_t>(block),
-                           sum);
+                           ProductBound(total, block), sum);
     if (!passed) {
       break;
     }
@@ -1533,10 +1540,7 @@ HWY_NOINLINE bool ShortProductsPass(const std::int32_t* lw,
   if (vectors == 0) {
     return false;
   }
-  const std::int64_t bound =
-      std::min<std::int64_t>((kRange - (total < 0 ? -total : total)) /
-                                 static_cast<std::int64_t>(vectors * lanes),
-                             kNarrowLimit);
+  const std::int64_t bound = ProductBound(total, vectors * lanes);
   auto sums = hn::MulEven(hn::LoadU(d, lw), hn::LoadU(d, rw));
   if (!hn::AllFalse(dw, Beyond(dw, sums, bound))) {
     return false;
@@ -1581,8 +1585,7 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     const std::int32_t* const lw = Words(left + at);
     const std::int32_t* const rw = Words(right + at);
     const auto p = hn::MulEven(hn::LoadU(d, lw), hn::LoadU(d, rw));
-    const std::int64_t bound = (kRange - (total < 0 ? -total : total)) /
-                               static_cast<std::int64_t>(block);
+    const std::int64_t bound = ProductBound(total, block);
     return !hn::AllFalse(
         dw, hn::AndNot(Beyond(dw, p, kNarrowLimit), Beyond(dw, p, bound)));
   };
@@ -1619,8 +1622,7 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
     }
 #else
       const auto p = hn::MulEven(hn::LoadU(d, lw), hn::LoadU(d, rw));
-      const std::int64_t bound = (kRange - (total < 0 ? -total : total)) /
-                                 static_cast<std::int64_t>(block);
+      const std::int64_t bound = ProductBound(total, block);
       if (!hn::AllFalse(dw, hn::AndNot(Beyond(dw, p, kNarrowLimit),
                                        Beyond(dw, p, bound)))) {
         vectors = std::min(kBoundBlock * (kSkipAfterFailure + 1),
@@ -1633,10 +1635,7 @@ std::int32_t Dot(const Integer* left, const Integer* right, std::size_t count,
       // room / block of zero: no partial sum leaves the range. Both tests as
       // Beyond's, on maxima of the products shifted by their limits, compared
       // once a block.
-      const std::int64_t bound =
-          std::min<std::int64_t>((kRange - (total < 0 ? -total : total)) /
-                                     static_cast<std::int64_t>(block),
-                                 kNarrowLimit);
+      const std::int64_t bound = ProductBound(total, block);
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
       hn::Vec<DW> sum;
       if (careful == 0) {
