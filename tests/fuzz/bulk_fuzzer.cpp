@@ -25,9 +25,9 @@
 namespace {
 
 using checked::Integer;
+using checked::detail::kRange;
 using checked::detail::bulk::Kernels;
 
-constexpr std::int32_t kRange = 1'000'000'000;
 constexpr std::size_t kMostTerms = 16'384;
 
 void Require(bool holds, const char* kernels, const char* what) {
